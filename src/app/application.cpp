@@ -1,0 +1,169 @@
+#include "app/application.h"
+
+#include "app/startup_failure.h"
+#include "state/data_locations.h"
+
+namespace vurn::app {
+
+Application::Application(Builder builder, CompiledSettings settings,
+                         std::unique_ptr<shell::Platform> platform)
+    : settings_(std::move(settings)),
+      platform_(std::move(platform)),
+      facilities_(std::move(builder.facilities_)),
+      dispatcher_(std::move(builder.dispatcher_)),
+      setup_(std::move(builder.setup_)) {}
+
+Application::~Application() = default;
+
+Result<int> Application::run() {
+  auto self = shared_from_this();
+  for (auto& f : facilities_)
+    if (auto ok = f->init(self); !ok) return fail(ok.error());
+
+  shell::EngineEnvironment environment;
+  if (auto dir = local_data_dir()) environment.user_data_folder = *dir;
+  environment.extra_trusted_cert_pem = settings_.extra_trusted_cert_pem;
+  environment.trusted_host = settings_.service.host;
+  environment.default_icon_rgba = settings_.default_icon_rgba;
+  environment.default_icon_size = default_icon_size;
+  if (auto ok = platform_->init(environment); !ok) return fail(ok.error());
+
+  int code = platform_->run(*this);
+
+  each_facility([](Facility& f) { f.on_exit(); });
+  run_pre_exit_hook();
+  if (restart_requested_) {
+    // A failed relaunch changes nothing: the program still ends with 0.
+    (void)system().spawn_self(system().startup_arguments());
+    return 0;
+  }
+  return code;
+}
+
+Facility* Application::facility(std::string_view name) const {
+  for (const auto& f : facilities_)
+    if (f->name() == name) return f.get();
+  return nullptr;
+}
+
+Result<std::shared_ptr<shell::Window>> Application::create_window(
+    const shell::WindowSpec& spec) {
+  auto window = platform_->create_window(spec);
+  if (!window) return fail(window.error());
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows_[spec.label] = *window;
+  }
+  on_window_created(**window);
+  // Windows are visible once created, whether or not a facility showed them.
+  if (auto visible = (*window)->is_visible(); visible && !*visible) {
+    (void)(*window)->show();
+    (void)(*window)->focus();
+  }
+  return window;
+}
+
+std::shared_ptr<shell::Window> Application::window(std::string_view label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<shell::Window>> Application::windows() const {
+  std::lock_guard lock(windows_mutex_);
+  std::vector<std::shared_ptr<shell::Window>> out;
+  for (const auto& [label, w] : windows_) out.push_back(w);
+  return out;
+}
+
+Result<std::filesystem::path> Application::config_dir() {
+  return state::config_dir(system(), settings_.identity.identifier);
+}
+
+Result<std::filesystem::path> Application::local_data_dir() {
+  return state::local_data_dir(system(), settings_.identity.identifier);
+}
+
+void Application::exit(int code) {
+  auto self = shared_from_this();
+  if (!post([self, code] { self->platform_->quit(code); })) shut_down_directly(code);
+}
+
+void Application::restart() {
+  restart_requested_ = true;
+  exit(0);
+}
+
+void Application::shut_down_directly(int code) {
+  each_facility([](Facility& f) { f.on_exit(); });
+  run_pre_exit_hook();
+  if (restart_requested_) {
+    (void)system().spawn_self(system().startup_arguments());
+    code = 0;
+  }
+  system().exit_process(code);
+}
+
+void Application::run_pre_exit_hook() {
+  std::call_once(pre_exit_once_, [this] {
+    each_facility([](Facility& f) { f.on_pre_exit(); });
+  });
+}
+
+void Application::on_loop_started() {
+  if (auto ok = setup_(shared_from_this()); !ok) stop_setup_failed(ok.error());
+}
+
+std::vector<std::string> Application::page_scripts() {
+  std::vector<std::string> scripts;
+  if (auto bridge = bridge_.page_script(); !bridge.empty())
+    scripts.push_back(std::move(bridge));
+  for (const auto& f : facilities_)
+    for (auto& s : f->page_scripts()) scripts.push_back(std::move(s));
+  return scripts;
+}
+
+void Application::on_window_created(shell::Window& window) {
+  each_facility([&](Facility& f) { f.on_window_created(window); });
+}
+
+void Application::on_window_moved(shell::Window& window, shell::PhysicalPosition position) {
+  each_facility([&](Facility& f) { f.on_window_moved(window, position); });
+}
+
+void Application::on_window_resized(shell::Window& window, shell::PhysicalSize size) {
+  each_facility([&](Facility& f) { f.on_window_resized(window, size); });
+}
+
+void Application::on_close_requested(shell::Window& window) {
+  each_facility([&](Facility& f) { f.on_close_requested(window); });
+}
+
+void Application::on_window_destroyed(shell::Window& window) {
+  each_facility([&](Facility& f) { f.on_window_destroyed(window); });
+  std::shared_ptr<shell::Window> gone;
+  bool last = false;
+  {
+    std::lock_guard lock(windows_mutex_);
+    if (auto it = windows_.find(window.label()); it != windows_.end()) {
+      gone = std::move(it->second);
+      windows_.erase(it);
+    }
+    last = windows_.empty();
+  }
+  // The backend is still inside the window's own destroy handler: release
+  // the window once that has returned.
+  post([gone = std::move(gone)] {});
+  // The application exits when its last window has been closed.
+  if (last) platform_->quit(0);
+}
+
+void Application::on_document_started(shell::Window& window) {
+  each_facility([&](Facility& f) { f.on_document_started(window); });
+}
+
+void Application::on_page_call(shell::Window& window, shell::PageCall call) {
+  bridge_.handle(shared_from_this(), this->window(window.label()), std::move(call));
+}
+
+}  // namespace vurn::app

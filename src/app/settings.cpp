@@ -1,0 +1,63 @@
+#include "app/settings.h"
+
+#include "generated/build_config.h"
+#include "generated/embedded.h"
+
+namespace vurn::app {
+
+std::string Service::origin() const {
+  return "https://" + host + (port.empty() ? "" : ":" + port);
+}
+
+std::string Service::dashboard_url() const { return origin() + "/dashboard"; }
+
+std::string Service::update_feed_url() const {
+  return origin() + "/downloads/desktop/latest.json";
+}
+
+SettingsInput build_time_settings_input() {
+  return SettingsInput{
+      .version_text = std::string(build::version_text),
+      .service_host = std::string(build::service_host),
+      .service_port = std::string(build::service_port),
+      .app_identifier = std::string(build::app_identifier),
+      .update_pubkey = std::string(build::update_pubkey),
+  };
+}
+
+Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
+  auto version = update::parse_version(input.version_text);
+  if (!version) return fail(version.error());
+
+  CompiledSettings s;
+  s.identity = Identity{
+      .product_name = "Vurn",
+      .version_text = input.version_text,
+      .version = std::move(*version),
+      .identifier = input.app_identifier,
+      .package_name = "vurn-desktop",
+      .description = "Vurn desktop client",
+      .authors = "Vurn",
+  };
+  s.service = Service{input.service_host, input.service_port};
+  s.updater = {
+      {"endpoints", nlohmann::json::array({s.service.update_feed_url()})},
+      {"pubkey", input.update_pubkey},
+  };
+
+  auto policy = policy::compile_access_policy(input.service_host, input.service_port);
+  if (!policy) return fail(policy.error());
+  s.access_policy = std::move(*policy);
+
+  s.default_icon_rgba = embedded::default_icon_rgba;
+  s.pages = std::make_shared<const EmbeddedPages>("/index.html", embedded::index_html_br);
+  s.extra_trusted_cert_pem.assign(embedded::extra_trusted_cert_pem.begin(),
+                                  embedded::extra_trusted_cert_pem.end());
+  return s;
+}
+
+Result<CompiledSettings> build_compiled_settings() {
+  return build_compiled_settings(build_time_settings_input());
+}
+
+}  // namespace vurn::app

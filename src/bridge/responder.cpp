@@ -1,0 +1,56 @@
+#include "bridge/responder.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vurn::bridge {
+
+struct Responder::State {
+  PostToMain post;
+  std::shared_ptr<shell::ReplySink> sink;
+  std::atomic<bool> used{false};
+};
+
+Responder::Responder(PostToMain post, std::shared_ptr<shell::ReplySink> sink)
+    : state_(std::make_shared<State>()) {
+  state_->post = std::move(post);
+  state_->sink = std::move(sink);
+}
+
+bool Responder::claim() const {
+  return state_ && !state_->used.exchange(true, std::memory_order_acq_rel);
+}
+
+bool Responder::answered() const {
+  return state_ && state_->used.load(std::memory_order_acquire);
+}
+
+void Responder::deliver(std::function<void(shell::ReplySink&)> act) const {
+  if (!claim() || !state_->sink) return;
+  auto sink = state_->sink;
+  auto run = [sink, act = std::move(act)] { act(*sink); };
+  if (!state_->post || !state_->post(run)) {
+    // The loop is gone: nobody is left to read the answer.
+  }
+}
+
+void Responder::resolve(const nlohmann::json& value) const {
+  deliver([text = value.dump()](shell::ReplySink& sink) mutable {
+    sink.answer(true, std::move(text));
+  });
+}
+
+void Responder::reject(const std::string& error) const {
+  deliver([text = nlohmann::json(error).dump()](shell::ReplySink& sink) mutable {
+    sink.answer(false, std::move(text));
+  });
+}
+
+void Responder::refuse(const std::string& reason) const {
+  deliver([reason](shell::ReplySink& sink) { sink.refuse(reason); });
+}
+
+void Responder::drop() const {
+  deliver([](shell::ReplySink& sink) { sink.drop(); });
+}
+
+}  // namespace vurn::bridge

@@ -1,0 +1,71 @@
+// Native dialogs, as the backend offers them. Called on the main thread; each
+// completion is called once on the main thread, or dropped if the dialog could
+// not be shown.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vurn::shell {
+
+class Window;
+
+enum class MessageKind { info, warning, error };
+
+enum class ButtonSet { ok, ok_cancel, yes_no, yes_no_cancel };
+
+// Custom labels replace the system labels of the set's buttons, in order.
+struct MessageButtons {
+  ButtonSet set = ButtonSet::ok;
+  std::vector<std::string> custom_labels;  // empty: system labels
+};
+
+struct MessageRequest {
+  std::string title;
+  std::string message;
+  MessageKind kind = MessageKind::info;
+  MessageButtons buttons;
+  Window* owner = nullptr;  // modal to this window; none: free-standing
+};
+
+// Which button was pressed; closing the box (Esc, close button) reports the
+// set's cancelling choice: Cancel, No or Ok for the one-button set.
+enum class MessageAnswer { ok, cancel, yes, no };
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+enum class FileDialogKind { open_file, open_files, open_folder, open_folders, save };
+
+struct FileDialogRequest {
+  FileDialogKind kind = FileDialogKind::open_file;
+  std::optional<std::string> title;
+  std::vector<FileFilter> filters;
+  // No filter on a save dialog means one "All Files" entry with "*.*".
+  bool all_files_when_unfiltered = false;
+  std::optional<std::filesystem::path> default_path;
+  std::optional<std::string> suggested_name;
+  std::optional<bool> can_create_directories;
+  bool confirm_overwrite = true;
+  Window* owner = nullptr;
+};
+
+using MessageCompletion = std::function<void(MessageAnswer)>;
+// Empty optional: cancelled.
+using FileCompletion =
+    std::function<void(std::optional<std::vector<std::filesystem::path>>)>;
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void show_message(MessageRequest request, MessageCompletion done) = 0;
+  virtual void show_file_dialog(FileDialogRequest request, FileCompletion done) = 0;
+};
+
+}  // namespace vurn::shell

@@ -1,0 +1,50 @@
+// The GTK 3 + WebKitGTK 4.1 backend.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <thread>
+
+#include "shell/gtk/gtk_dialogs.h"
+#include "shell/gtk/gtk_system.h"
+#include "shell/platform.h"
+
+namespace vurn::shell::gtk {
+
+class GtkPlatform final : public Platform {
+ public:
+  GtkPlatform();
+  ~GtkPlatform() override;
+
+  Result<void> init(const EngineEnvironment& environment) override;
+  int run(Host& host) override;
+  void quit(int code) override;
+  bool post(std::function<void()> task) override;
+  bool on_main_thread() const override;
+  Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
+  std::vector<Monitor> monitors() override;
+  Dialogs& dialogs() override { return dialogs_; }
+  System& system() override { return system_; }
+
+  // Applies the web view settings every web view of the program gets.
+  void configure_webview(WebKitWebView* webview);
+
+ private:
+  static void on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
+                            gpointer self);
+
+  Host* host_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  GTlsCertificate* extra_cert_ = nullptr;
+  std::string trusted_host_;
+  GMainLoop* loop_ = nullptr;
+  std::thread::id main_thread_;
+  int exit_code_ = 0;
+  bool loop_ended_ = false;
+  GtkDialogs dialogs_;
+  GtkSystem system_;
+};
+
+}  // namespace vurn::shell::gtk

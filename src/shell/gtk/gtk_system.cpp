@@ -1,0 +1,106 @@
+#include "shell/gtk/gtk_system.h"
+
+#include <gio/gio.h>
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace vurn::shell::gtk {
+namespace {
+
+std::string take_error(GError* error) {
+  std::string text = error ? error->message : "unknown error";
+  if (error) g_error_free(error);
+  return text;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> GtkSystem::roaming_data_folder() {
+  const char* dir = g_get_user_config_dir();
+  if (!dir || !*dir) return fail("no configuration folder");
+  return std::filesystem::path(dir);
+}
+
+Result<std::filesystem::path> GtkSystem::local_data_folder() {
+  const char* dir = g_get_user_data_dir();
+  if (!dir || !*dir) return fail("no data folder");
+  return std::filesystem::path(dir);
+}
+
+std::filesystem::path GtkSystem::temp_folder() { return g_get_tmp_dir(); }
+
+Result<void> GtkSystem::open_with_system(std::string_view target,
+                                         std::optional<std::string_view> application) {
+  std::string text(target);
+  GError* error = nullptr;
+  if (application) {
+    std::string app(*application);
+    const char* argv[] = {app.c_str(), text.c_str(), nullptr};
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                       nullptr, nullptr, nullptr, &error))
+      return fail(take_error(error));
+    return {};
+  }
+  std::string uri = text;
+  if (!g_uri_peek_scheme(text.c_str())) {
+    char* file_uri = g_filename_to_uri(text.c_str(), nullptr, &error);
+    if (!file_uri) return fail(take_error(error));
+    uri = file_uri;
+    g_free(file_uri);
+  }
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+    return fail(take_error(error));
+  return {};
+}
+
+Result<void> GtkSystem::start_installer(const std::filesystem::path&, std::string_view) {
+  return fail("starting an installer is not supported here");
+}
+
+Result<std::filesystem::path> GtkSystem::executable_path() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return fail(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
+  return path;
+}
+
+std::vector<std::string> GtkSystem::startup_arguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.emplace_back(all, start, end - start);
+    start = end + 1;
+  }
+  if (!args.empty()) args.erase(args.begin());  // the program path
+  return args;
+}
+
+Result<void> GtkSystem::spawn_self(const std::vector<std::string>& arguments) {
+  auto exe = executable_path();
+  if (!exe) return fail(exe.error());
+  std::vector<std::string> storage{exe->string()};
+  storage.insert(storage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                     nullptr, &error))
+    return fail(take_error(error));
+  return {};
+}
+
+void GtkSystem::exit_process(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace vurn::shell::gtk

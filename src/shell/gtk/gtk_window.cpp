@@ -1,0 +1,226 @@
+#include "shell/gtk/gtk_window.h"
+
+#include <cmath>
+
+#include "shell/gtk/gtk_platform.h"
+
+namespace vurn::shell::gtk {
+namespace {
+
+int to_logical(std::int64_t physical, int scale) {
+  return static_cast<int>(std::lround(static_cast<double>(physical) / scale));
+}
+
+}  // namespace
+
+GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSpec& spec,
+                               WebKitWebContext* context)
+    : platform_(platform),
+      host_(host),
+      label_(spec.label),
+      url_(spec.url),
+      navigation_hook_(spec.navigation_hook) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_object_ref_sink(window_);
+  gtk_window_set_title(window_, spec.title.c_str());
+  gtk_window_set_default_size(window_, static_cast<int>(spec.inner_size.width),
+                              static_cast<int>(spec.inner_size.height));
+  GdkGeometry hints{};
+  hints.min_width = static_cast<int>(spec.min_inner_size.width);
+  hints.min_height = static_cast<int>(spec.min_inner_size.height);
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& source : host_.page_scripts()) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                          "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  platform_.configure_webview(webview_);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
+
+  g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  gtk_widget_show(GTK_WIDGET(webview_));
+}
+
+GtkShellWindow::~GtkShellWindow() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+  }
+}
+
+void GtkShellWindow::load() { webkit_web_view_load_uri(webview_, url_.c_str()); }
+
+int GtkShellWindow::scale() const {
+  return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+Result<PhysicalSize> GtkShellWindow::inner_size() {
+  if (destroyed_) return fail("window is gone");
+  int w = 0, h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  return PhysicalSize{static_cast<std::uint32_t>(w * scale()),
+                      static_cast<std::uint32_t>(h * scale())};
+}
+
+Result<PhysicalPosition> GtkShellWindow::outer_position() {
+  if (destroyed_) return fail("window is gone");
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  int x = 0, y = 0;
+  if (gdk) {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    x = frame.x;
+    y = frame.y;
+  } else {
+    gtk_window_get_position(window_, &x, &y);
+  }
+  return PhysicalPosition{x * scale(), y * scale()};
+}
+
+Result<double> GtkShellWindow::scale_factor() { return static_cast<double>(scale()); }
+
+Result<bool> GtkShellWindow::is_maximized() {
+  return static_cast<bool>(gtk_window_is_maximized(window_));
+}
+
+Result<bool> GtkShellWindow::is_minimized() {
+  return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+Result<bool> GtkShellWindow::is_visible() {
+  return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window_)));
+}
+
+Result<bool> GtkShellWindow::is_decorated() {
+  return static_cast<bool>(gtk_window_get_decorated(window_));
+}
+
+Result<bool> GtkShellWindow::is_fullscreen() {
+  return (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
+Result<void> GtkShellWindow::set_outer_position(PhysicalPosition p) {
+  gtk_window_move(window_, to_logical(p.x, scale()), to_logical(p.y, scale()));
+  return {};
+}
+
+Result<void> GtkShellWindow::set_inner_size(PhysicalSize s) {
+  gtk_window_resize(window_, to_logical(s.width, scale()), to_logical(s.height, scale()));
+  return {};
+}
+
+Result<void> GtkShellWindow::set_decorated(bool decorated) {
+  gtk_window_set_decorated(window_, decorated);
+  return {};
+}
+
+Result<void> GtkShellWindow::set_fullscreen(bool fullscreen) {
+  if (fullscreen)
+    gtk_window_fullscreen(window_);
+  else
+    gtk_window_unfullscreen(window_);
+  return {};
+}
+
+Result<void> GtkShellWindow::maximize() {
+  gtk_window_maximize(window_);
+  return {};
+}
+
+Result<void> GtkShellWindow::show() {
+  gtk_widget_show(GTK_WIDGET(window_));
+  return {};
+}
+
+Result<void> GtkShellWindow::focus() {
+  gtk_window_present(window_);
+  return {};
+}
+
+void GtkShellWindow::execute_script(std::string_view script) {
+  if (destroyed_) return;
+  std::string source(script);
+  webkit_web_view_evaluate_javascript(webview_, source.c_str(),
+                                      static_cast<gssize>(source.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                          WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No second window, nothing handed on.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->navigation_hook_)
+    return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (self->navigation_hook_(uri ? uri : "") == Navigation::refuse) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* GtkShellWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;  // new-window requests are refused
+}
+
+void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_document_started(*self);
+}
+
+gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  auto position = self->outer_position();
+  auto size = self->inner_size();
+  if (position && *position != self->last_position_) {
+    self->last_position_ = *position;
+    self->host_.on_window_moved(*self, *position);
+  }
+  if (size && *size != self->last_size_) {
+    self->last_size_ = *size;
+    self->host_.on_window_resized(*self, *size);
+  }
+  return FALSE;
+}
+
+gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event,
+                                         gpointer data) {
+  static_cast<GtkShellWindow*>(data)->state_ = event->new_window_state;
+  return FALSE;
+}
+
+gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  self->host_.on_close_requested(*self);
+  return FALSE;  // no veto: the window is destroyed
+}
+
+void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  if (self->destroyed_) return;
+  self->destroyed_ = true;
+  self->host_.on_window_destroyed(*self);
+}
+
+}  // namespace vurn::shell::gtk

@@ -1,0 +1,37 @@
+// A page call as the backend's transport received it, before any check. The
+// core performs the transport check, the key check and the policy; the backend
+// only carries bytes and reports the origin as the engine gave it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vurn::shell {
+
+// Delivers the one answer of a call to the page. Called on the main thread,
+// at most once.
+class ReplySink {
+ public:
+  virtual ~ReplySink() = default;
+  // `json` is the encoded success or error value.
+  virtual void answer(bool success, std::string json) = 0;
+  // A transport-level refusal: a short plain-text reason, no JSON.
+  virtual void refuse(std::string reason) = 0;
+  // The call gets no answer at all (wrong invocation key).
+  virtual void drop() = 0;
+};
+
+struct PageCall {
+  std::string command;
+  std::string success_id;  // answer identifiers as sent: must be numbers
+  std::string failure_id;
+  std::string invoke_key;
+  // The sending document's origin as reported by the engine, never a field
+  // the page wrote.
+  std::string origin;
+  std::string content_type;  // "application/json" or "application/octet-stream"
+  std::string body;
+  std::shared_ptr<ReplySink> reply;
+};
+
+}  // namespace vurn::shell

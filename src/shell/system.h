@@ -1,0 +1,42 @@
+// The operating system as the core needs it: folders, launching other
+// programs, the process itself. Methods may be called from any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/result.h"
+
+namespace vurn::shell {
+
+class System {
+ public:
+  virtual ~System() = default;
+
+  // The user's roaming configuration folder and local data folder, without
+  // the application identifier.
+  virtual Result<std::filesystem::path> roaming_data_folder() = 0;
+  virtual Result<std::filesystem::path> local_data_folder() = 0;
+  virtual std::filesystem::path temp_folder() = 0;
+
+  // Opens `target` (a URL or a file path) with the application the system
+  // associates with it, or with the named application; does not wait for it.
+  virtual Result<void> open_with_system(std::string_view target,
+                                        std::optional<std::string_view> application) = 0;
+  // Starts an installer the way the system shell opens a file, with a
+  // parameter string.
+  virtual Result<void> start_installer(const std::filesystem::path& file,
+                                       std::string_view parameters) = 0;
+
+  virtual Result<std::filesystem::path> executable_path() = 0;
+  // The arguments the program was started with, without the program path.
+  virtual std::vector<std::string> startup_arguments() = 0;
+  // Starts a new instance of this executable with these arguments.
+  virtual Result<void> spawn_self(const std::vector<std::string>& arguments) = 0;
+  [[noreturn]] virtual void exit_process(int code) = 0;
+};
+
+}  // namespace vurn::shell

@@ -1,0 +1,27 @@
+// What the core asks a backend to build: one window with one web view.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shell/geometry.h"
+
+namespace vurn::shell {
+
+enum class Navigation { allow, refuse };
+
+// Consulted before every top-level navigation of the web view, each redirect
+// step included; never for frames.
+using NavigationHook = std::function<Navigation(std::string_view url)>;
+
+struct WindowSpec {
+  std::string label;
+  std::string url;  // an absolute URL, already parsed and serialised
+  std::string title;
+  LogicalSize inner_size;
+  LogicalSize min_inner_size;
+  NavigationHook navigation_hook;  // may be empty: everything is allowed
+};
+
+}  // namespace vurn::shell

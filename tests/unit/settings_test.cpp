@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "generated/build_config.h"
+
+namespace {
+
+using vurn::app::build_compiled_settings;
+
+TEST(CompiledSettings, HoldTheIdentity) {
+  auto settings = build_compiled_settings();
+  ASSERT_TRUE(settings) << settings.error();
+  const auto& id = settings->identity;
+  EXPECT_EQ(id.product_name, "Vurn");
+  EXPECT_EQ(id.version_text, "0.2.6");
+  EXPECT_EQ(id.version.to_string(), "0.2.6");
+  EXPECT_EQ(id.identifier, vurn::build::app_identifier);
+  EXPECT_EQ(id.package_name, "vurn-desktop");
+  EXPECT_EQ(id.description, "Vurn desktop client");
+  EXPECT_EQ(id.authors, "Vurn");
+  EXPECT_FALSE(settings->security.content_security_policy);
+  EXPECT_FALSE(settings->security.freeze_prototype);
+  EXPECT_FALSE(settings->security.inject_script_library);
+  EXPECT_TRUE(settings->access_policy);
+  EXPECT_EQ(settings->default_icon_rgba.size(), 32u * 32u * 4u);
+}
+
+TEST(CompiledSettings, UpdaterSettingsNameTheFeedAndKey) {
+  auto input = vurn::app::build_time_settings_input();
+  input.service_host = "vurn.example";
+  input.service_port = "";
+  auto settings = build_compiled_settings(input);
+  ASSERT_TRUE(settings);
+  nlohmann::json expected = {
+      {"endpoints", {"https://vurn.example/downloads/desktop/latest.json"}},
+      {"pubkey", input.update_pubkey}};
+  EXPECT_EQ(settings->updater, expected);
+  EXPECT_EQ(settings->service.dashboard_url(), "https://vurn.example/dashboard");
+  EXPECT_EQ(settings->updater["pubkey"].get<std::string>().size(), 152u);
+}
+
+TEST(CompiledSettings, PortAppearsInDashboardAndFeed) {
+  auto input = vurn::app::build_time_settings_input();
+  input.service_host = "vurn.localhost";
+  input.service_port = "8443";
+  auto settings = build_compiled_settings(input);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->service.dashboard_url(), "https://vurn.localhost:8443/dashboard");
+  EXPECT_EQ(settings->updater["endpoints"][0],
+            "https://vurn.localhost:8443/downloads/desktop/latest.json");
+}
+
+TEST(CompiledSettings, VersionThatDoesNotParseFailsTheBuild) {
+  auto input = vurn::app::build_time_settings_input();
+  for (const char* bad : {"", "0.2", "0.2.6.1", "01.2.6", "0.2.6-", "v0.2.6"}) {
+    input.version_text = bad;
+    EXPECT_FALSE(build_compiled_settings(input)) << bad;
+  }
+}
+
+TEST(EmbeddedPages, OnlyIndexHtmlIsFoundAndDecompressed) {
+  auto settings = build_compiled_settings();
+  ASSERT_TRUE(settings);
+  auto page = settings->pages->lookup("/index.html");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->media_type, "text/html");
+  EXPECT_TRUE(page->bytes.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(page->bytes.find("<title>Vurn</title>"), std::string::npos);
+  EXPECT_NE(page->bytes.find("charset=\"UTF-8\""), std::string::npos);
+  for (const char* other : {"/", "index.html", "/index.htm", "/INDEX.HTML", "/dist/index.html"})
+    EXPECT_FALSE(settings->pages->lookup(other)) << other;
+}
+
+}  // namespace
