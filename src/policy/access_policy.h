@@ -19,8 +19,12 @@ class AccessPolicy {
   // Placeholder: refuses every call.
   std::optional<std::vector<PolicyEntry>> resolve(std::string_view key,
                                                   std::string_view window_label,
-                                                  std::string_view origin_url) const;
+                                                  std::string_view webview_label,
+                                                  std::string_view page_url) const;
 };
+
+// "Command {} not allowed by ACL"
+std::string not_allowed_by_acl(std::string_view key);
 
 Result<std::shared_ptr<const AccessPolicy>> compile_access_policy(
     std::string_view service_host, std::string_view service_port);

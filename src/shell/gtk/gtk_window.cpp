@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/gtk/gtk_ipc.h"
 #include "shell/gtk/gtk_platform.h"
 
 namespace vurn::shell::gtk {
@@ -42,6 +43,7 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
                                           "user-content-manager", content, nullptr));
   g_object_unref(content);
   platform_.configure_webview(webview_);
+  attach_window(webview_, this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
 
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -220,6 +222,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   if (self->destroyed_) return;
   self->destroyed_ = true;
+  attach_window(self->webview_, nullptr);
   self->host_.on_window_destroyed(*self);
 }
 
