@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "shell/window.h"
 #include "support/text.h"
 
 namespace vurn::bridge {
@@ -39,6 +40,14 @@ Result<Int> to_integer(const Call& call, std::string_view key, const nlohmann::j
     return fail(reason_for(call, key, invalid_value(v, expected)));
   }
   return fail(reason_for(call, key, invalid_type(v, expected)));
+}
+
+// The string under `key`, in place.
+Result<const std::string*> find_string(const Call& call, std::string_view key) {
+  auto v = find_argument(call, key);
+  if (!v) return fail(v.error());
+  if (!(*v)->is_string()) return fail(reason_for(call, key, invalid_type(**v, "a string")));
+  return &(*v)->get_ref<const std::string&>();
 }
 
 }  // namespace
@@ -100,10 +109,15 @@ Result<const nlohmann::json*> find_optional_argument(const Call& call, std::stri
 }
 
 Result<std::string> take_string(const Call& call, std::string_view key) {
-  auto v = find_argument(call, key);
+  auto v = find_string(call, key);
   if (!v) return fail(v.error());
-  if (!(*v)->is_string()) return fail(reason_for(call, key, invalid_type(**v, "a string")));
-  return (*v)->get<std::string>();
+  return **v;
+}
+
+Result<std::string> extract_string(Call& call, std::string_view key) {
+  if (auto found = find_string(call, key); !found) return fail(found.error());
+  auto& json = std::get<nlohmann::json>(call.arguments);
+  return std::move(json.find(key)->get_ref<std::string&>());
 }
 
 Result<std::optional<std::string>> take_optional_string(const Call& call, std::string_view key) {
@@ -141,6 +155,14 @@ Result<std::optional<std::uint64_t>> take_optional_u64(const Call& call, std::st
   auto n = to_integer<std::uint64_t>(call, key, **v, "u64");
   if (!n) return fail(n.error());
   return std::optional<std::uint64_t>(*n);
+}
+
+Result<std::shared_ptr<shell::Window>> take_window(const Call& call) {
+  if (!call.window) return fail("the calling web view has no window");
+  if (call.window->webview_count() != 1)
+    return fail(fill("window `{}` holds more than one web view: the calling window is ambiguous",
+                     {call.window->label()}));
+  return call.window;
 }
 
 }  // namespace vurn::bridge

@@ -51,15 +51,25 @@ struct FileDialogRequest {
   bool all_files_when_unfiltered = false;
   std::optional<std::filesystem::path> default_path;
   std::optional<std::string> suggested_name;
+  // Save dialogs: appended (with a dot) to a chosen name that has no
+  // extension, before the overwrite check.
+  std::optional<std::string> default_extension;
   std::optional<bool> can_create_directories;
   bool confirm_overwrite = true;
   Window* owner = nullptr;
 };
 
+// A location the user chose: a local path, or the URL of a place that has
+// none (a remote folder the file manager can browse).
+struct FileLocation {
+  std::filesystem::path path;  // empty for a non-local location
+  std::string url;             // set only for a non-local location
+  bool is_local() const { return url.empty(); }
+};
+
 using MessageCompletion = std::function<void(MessageAnswer)>;
 // Empty optional: cancelled.
-using FileCompletion =
-    std::function<void(std::optional<std::vector<std::filesystem::path>>)>;
+using FileCompletion = std::function<void(std::optional<std::vector<FileLocation>>)>;
 
 class Dialogs {
  public:

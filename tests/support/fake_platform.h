@@ -111,6 +111,12 @@ class FakeSystem : public shell::System {
     spawned.push_back(args);
     return {};
   }
+  Result<void> write_file(const std::filesystem::path& file, std::string_view bytes) override {
+    std::lock_guard lock(mutex);
+    if (!write_error.empty()) return fail(write_error);
+    written[file] = std::string(bytes);
+    return {};
+  }
   [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
 
   struct ProcessExit {
@@ -120,7 +126,8 @@ class FakeSystem : public shell::System {
   std::mutex mutex;
   std::filesystem::path config, data, temp = "/tmp", executable = "/opt/vurn/vurn-desktop";
   std::vector<std::string> arguments;
-  std::string open_error, installer_error;
+  std::string open_error, installer_error, write_error;
+  std::map<std::filesystem::path, std::string> written;
   std::vector<std::string> opened, installers;
   std::vector<std::vector<std::string>> spawned;
 };

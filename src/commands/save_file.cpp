@@ -1,0 +1,76 @@
+#include "commands/save_file.h"
+
+#include "app/application.h"
+#include "bridge/arguments.h"
+#include "codec/base64.h"
+#include "commands/dialog_facility.h"
+#include "commands/fallback_answer.h"
+#include "support/unicode_case.h"
+
+namespace vurn::commands {
+namespace {
+
+constexpr std::string_view not_a_path = "URL is not a valid path";
+
+// The decoded file from the dialog to the disk. Dropped without an answer
+// (the dialog could not be shown), it answers false.
+struct PendingSave {
+  PendingSave(const bridge::Call& call, std::string bytes)
+      : app(call.app), answer(call.responder, false), bytes(std::move(bytes)) {}
+
+  void write_to(const shell::FileLocation& location) {
+    const auto& responder = answer.responder();
+    if (!location.is_local()) return responder.reject(std::string(not_a_path));
+    auto written = app->system().write_file(location.path, bytes);
+    if (!written) return responder.reject(written.error());
+    responder.resolve(true);
+  }
+
+  app::AppHandle app;
+  FallbackAnswer answer;
+  std::string bytes;
+};
+
+}  // namespace
+
+shell::FileDialogRequest save_file_dialog_request(std::string default_name,
+                                                  std::string_view extension) {
+  shell::FileDialogRequest request;
+  request.kind = shell::FileDialogKind::save;
+  request.suggested_name = std::move(default_name);
+  if (extension.empty()) {
+    request.all_files_when_unfiltered = true;
+    return request;
+  }
+  request.filters.push_back({to_upper(extension), {std::string(extension)}});
+  request.default_extension = std::string(extension);
+  return request;
+}
+
+void run_save_file(bridge::Call call) {
+  auto default_name = bridge::take_string(call, "defaultName");
+  if (!default_name) return call.responder.reject(default_name.error());
+  auto extension = bridge::take_string(call, "extension");
+  if (!extension) return call.responder.reject(extension.error());
+  auto data = bridge::extract_string(call, "dataBase64");
+  if (!data) return call.responder.reject(data.error());
+  call.arguments = nlohmann::json();  // the rest of the page's text is not needed
+
+  auto bytes = codec::decode_base64(*data);
+  if (!bytes) return call.responder.reject(bytes.error());
+  *data = std::string();
+
+  auto pending = std::make_shared<PendingSave>(call, std::move(*bytes));
+  auto* dialogs = call.app->facility_as<DialogFacility>(dialog_facility_name);
+  if (!dialogs) return;  // no dialog to show: answers false
+  dialogs->show_file_dialog(
+      call.app, save_file_dialog_request(std::move(*default_name), *extension), nullptr,
+      [pending](std::optional<std::vector<shell::FileLocation>> chosen) {
+        if (!chosen || chosen->empty()) return pending->answer.responder().resolve(false);
+        // Off the dialog's thread: the disk may be slow.
+        pending->app->tasks().spawn(
+            [pending, location = std::move(chosen->front())] { pending->write_to(location); });
+      });
+}
+
+}  // namespace vurn::commands

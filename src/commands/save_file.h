@@ -1,0 +1,26 @@
+// save_file: writes a file that the page produced (base64 text) to a place
+// the user picks in the save dialog. Answers true when the file was written,
+// false when nothing was saved, or the error text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bridge/call.h"
+#include "shell/dialogs.h"
+
+namespace vurn::commands {
+
+inline constexpr std::string_view save_file_name = "save_file";
+
+// The suggested name always set; one filter labelled with the upper-cased
+// extension and the extension as given, or "All Files" when it is empty.
+// No owner window, title or start folder.
+shell::FileDialogRequest save_file_dialog_request(std::string default_name,
+                                                  std::string_view extension);
+
+// The whole command, on a worker of the task runtime. The dialog's answer
+// resumes it on a worker again; no thread waits for the user.
+void run_save_file(bridge::Call call);
+
+}  // namespace vurn::commands
