@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "commands/dialog_facility.h"
+#include "commands/dispatcher.h"
+#include "commands/save_file.h"
+#include "support/command_fixture.h"
+
+namespace {
+
+using vurn::shell::FileLocation;
+using vurn::testing::Answer;
+using nlohmann::json;
+
+class SaveFile : public vurn::testing::CommandFixture {
+ protected:
+  void SetUp() override {
+    vurn::app::Builder builder;
+    builder.facility(std::make_unique<vurn::commands::DialogFacility>());
+    start(std::move(builder));
+  }
+
+  // Dispatches save_file as the bridge would.
+  void save(json arguments) {
+    auto c = call("save_file", std::move(arguments));
+    ASSERT_TRUE(vurn::commands::dispatch_command(c));
+  }
+
+  // Answers the `index`-th dialog with `chosen`, or cancels it.
+  void choose(std::optional<std::vector<FileLocation>> chosen, std::size_t index = 0) {
+    ASSERT_TRUE(dialog_shown(index + 1));
+    dialogs().file_completions.at(index)(std::move(chosen));
+  }
+
+  static std::vector<FileLocation> local(const char* path) { return {FileLocation{path, ""}}; }
+
+  static json valid(json overrides = json::object()) {
+    json arguments = {{"defaultName", "report.pdf"}, {"extension", "pdf"}, {"dataBase64", "aGk="}};
+    arguments.update(overrides);
+    return arguments;
+  }
+
+  std::string written(const char* path) {
+    std::lock_guard lock(platform->fake_system.mutex);
+    auto it = platform->fake_system.written.find(path);
+    return it == platform->fake_system.written.end() ? "<none>" : it->second;
+  }
+};
+
+TEST_F(SaveFile, WritesTheDecodedBytesToTheChosenPath) {
+  save(valid());
+  choose(local("/home/u/report.pdf"));
+  Answer answer = answer_of();
+  EXPECT_TRUE(answer.success);
+  EXPECT_EQ(answer.value, true);
+  EXPECT_EQ(written("/home/u/report.pdf"), "hi");
+}
+
+TEST_F(SaveFile, EmptyContentWritesAnEmptyFile) {
+  save(valid({{"dataBase64", ""}}));
+  choose(local("/tmp/empty"));
+  EXPECT_EQ(answer_of().value, true);
+  EXPECT_EQ(written("/tmp/empty"), "");
+}
+
+TEST_F(SaveFile, CancelAnswersFalseAndWritesNothing) {
+  save(valid());
+  choose(std::nullopt);
+  EXPECT_EQ(answer_of().value, false);
+  EXPECT_TRUE(platform->fake_system.written.empty());
+}
+
+TEST_F(SaveFile, ADialogThatCannotBeShownAnswersFalse) {
+  save(valid());
+  ASSERT_TRUE(dialog_shown());
+  dialogs().file_completions.clear();  // dropped unused
+  Answer answer = answer_of();
+  EXPECT_TRUE(answer.success);
+  EXPECT_EQ(answer.value, false);
+}
+
+TEST_F(SaveFile, NoDialogFacilityAnswersFalse) {
+  start(vurn::app::Builder());
+  save(valid());
+  EXPECT_EQ(answer_of().value, false);
+}
+
+TEST_F(SaveFile, WriteFailureAnswersTheSystemText) {
+  platform->fake_system.write_error = "Permission denied (os error 13)";
+  save(valid());
+  choose(local("/root/x.pdf"));
+  Answer answer = answer_of();
+  EXPECT_FALSE(answer.success);
+  EXPECT_EQ(answer.value, "Permission denied (os error 13)");
+}
+
+TEST_F(SaveFile, ANonLocalLocationIsNotAPath) {
+  save(valid());
+  choose(std::vector<FileLocation>{{{}, "sftp://host/x.pdf"}});
+  EXPECT_EQ(answer_of().value, "URL is not a valid path");
+  EXPECT_TRUE(platform->fake_system.written.empty());
+}
+
+TEST_F(SaveFile, ArgumentsAreTakenInOrderAndTheFirstFailureAnswers) {
+  const std::string bytes_reason =
+      "invalid args `defaultName` for command `save_file`: command save_file expected a value "
+      "for key defaultName but the IPC call used a bytes payload";
+  struct Case {
+    vurn::bridge::Arguments arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {json{{"extension", "pdf"}},
+       "invalid args `defaultName` for command `save_file`: command save_file missing required "
+       "key defaultName"},
+      {json{{"default_name", "a"}, {"extension", "pdf"}, {"data_base64", ""}},
+       "invalid args `defaultName` for command `save_file`: command save_file missing required "
+       "key defaultName"},
+      {json{{"defaultName", 5}, {"extension", 1}},
+       "invalid args `defaultName` for command `save_file`: invalid type: integer `5`, expected "
+       "a string"},
+      {json{{"defaultName", "a"}, {"extension", nullptr}, {"dataBase64", "!"}},
+       "invalid args `extension` for command `save_file`: invalid type: null, expected a string"},
+      {json{{"defaultName", "a"}, {"extension", "pdf"}},
+       "invalid args `dataBase64` for command `save_file`: command save_file missing required "
+       "key dataBase64"},
+      {json{{"defaultName", "a"}, {"extension", "pdf"}, {"dataBase64", json::array()}},
+       "invalid args `dataBase64` for command `save_file`: invalid type: sequence, expected a "
+       "string"},
+      {json::array({"a"}),
+       "invalid args `defaultName` for command `save_file`: command save_file missing required "
+       "key defaultName"},
+      {vurn::bridge::RawBytes{"abc"}, bytes_reason},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto c = call("save_file");
+    c.arguments = cases[i].arguments;
+    ASSERT_TRUE(vurn::commands::dispatch_command(c));
+    Answer answer = answer_of(i);
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.value, cases[i].error) << "case " << i;
+  }
+  EXPECT_TRUE(dialogs().file_dialogs.empty());
+}
+
+TEST_F(SaveFile, InvalidContentAnswersTheDecoderTextBeforeAnyDialog) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"data:application/pdf;base64,aGk=", "Invalid symbol 58, offset 4."},
+      {"aGVsbG8h\naGk=", "Invalid symbol 10, offset 8."},
+      {"aGk=\n", "Invalid symbol 10, offset 4."},
+      {"aGVsbG8h\r\naGk=", "Invalid symbol 13, offset 8."},
+      {"aG", "Invalid padding"},
+      {"aGVsb", "Invalid input length: 5"},
+      {"QR==", "Invalid last symbol 82, offset 1."},
+      {"a-k=", "Invalid symbol 45, offset 1."},
+      {"a_k=", "Invalid symbol 95, offset 1."},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    save(valid({{"dataBase64", cases[i].first}}));
+    Answer answer = answer_of(i);
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.value, cases[i].second) << cases[i].first;
+  }
+  platform->drain();
+  EXPECT_TRUE(dialogs().file_dialogs.empty());
+}
+
+TEST_F(SaveFile, TwoCallsInFlightAreAnsweredIndependently) {
+  save(valid({{"dataBase64", "YQ=="}}));
+  save(valid({{"dataBase64", "Yg=="}}));
+  ASSERT_TRUE(dialog_shown(2));
+  EXPECT_FALSE(has_answer(0));
+  EXPECT_FALSE(has_answer(1));
+  // Whichever dialog belongs to which call, each writes its own bytes.
+  dialogs().file_completions.at(1)(local("/tmp/second"));
+  dialogs().file_completions.at(0)(std::nullopt);
+  ASSERT_TRUE(run_until([&] { return has_answer(0) && has_answer(1); }));
+  std::string second = written("/tmp/second");
+  EXPECT_TRUE(second == "a" || second == "b") << second;
+  EXPECT_NE(answer_of(0).value, answer_of(1).value);
+}
+
+TEST(SaveFileDialog, OneFilterNamedAfterTheUpperCasedExtension) {
+  struct Case {
+    const char* extension;
+    const char* label;
+  };
+  const Case cases[] = {{"pdf", "PDF"}, {"tar.gz", "TAR.GZ"}, {".csv", ".CSV"}, {"straße", "STRASSE"},
+                        {"ǆ", "Ǆ"}};
+  for (const auto& c : cases) {
+    auto request = vurn::commands::save_file_dialog_request("report", c.extension);
+    EXPECT_EQ(request.kind, vurn::shell::FileDialogKind::save);
+    EXPECT_EQ(request.suggested_name, "report");
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(request.filters[0].name, c.label);
+    EXPECT_EQ(request.filters[0].extensions, std::vector<std::string>{c.extension});
+    EXPECT_EQ(request.default_extension, c.extension);
+    EXPECT_FALSE(request.all_files_when_unfiltered);
+    EXPECT_FALSE(request.title);
+    EXPECT_FALSE(request.default_path);
+    EXPECT_EQ(request.owner, nullptr);
+  }
+}
+
+TEST(SaveFileDialog, NoExtensionOffersAllFilesAndAppendsNothing) {
+  auto request = vurn::commands::save_file_dialog_request("", "");
+  EXPECT_EQ(request.suggested_name, "");  // set, and empty
+  EXPECT_TRUE(request.filters.empty());
+  EXPECT_TRUE(request.all_files_when_unfiltered);
+  EXPECT_FALSE(request.default_extension);
+}
+
+}  // namespace
