@@ -2,9 +2,8 @@
 
 namespace vurn::shell::gtk {
 
-// Placeholders: the completions are dropped, as for a dialog that cannot be
-// shown.
+// Placeholder: the completion is dropped, as for a dialog that cannot be
+// shown. show_file_dialog is in gtk_file_dialog.cpp.
 void GtkDialogs::show_message(MessageRequest, MessageCompletion) {}
-void GtkDialogs::show_file_dialog(FileDialogRequest, FileCompletion) {}
 
 }  // namespace vurn::shell::gtk

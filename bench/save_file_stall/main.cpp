@@ -1,0 +1,134 @@
+// The program with a main-loop stall probe, for the large save_file
+// benchmark (save_file_stall.py drives it). A GLib timeout ticks every 5 ms
+// on the main thread; between the page's two marker calls (plugin:app|version
+// before and after its save_file call) the probe keeps the longest interval
+// between ticks and the process's peak resident memory, and prints them.
+#include <glib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/startup.h"
+#include "shell/platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long status_kib(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.starts_with(field)) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+class Probe {
+ public:
+  void start_ticking() {
+    last_ = Clock::now();
+    g_timeout_add(5, [](gpointer self) -> gboolean {
+      static_cast<Probe*>(self)->tick();
+      return G_SOURCE_CONTINUE;
+    }, this);
+  }
+
+  void mark() {
+    tick();
+    if (!measuring_) {
+      measuring_ = true;
+      longest_ = {};
+      ticks_ = 0;
+      std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+      rss_at_start_ = status_kib("VmRSS:");
+      started_ = Clock::now();
+      return;
+    }
+    measuring_ = false;
+    auto ms = [](Clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::printf("save took %.0f ms; longest main-loop interval %.1f ms over %ld ticks of 5 ms; "
+                "peak resident memory %ld KiB above the %ld KiB at the start\n",
+                ms(Clock::now() - started_), ms(longest_), ticks_,
+                status_kib("VmHWM:") - rss_at_start_, rss_at_start_);
+    std::fflush(stdout);
+  }
+
+ private:
+  void tick() {
+    auto now = Clock::now();
+    if (measuring_) {
+      longest_ = std::max(longest_, now - last_);
+      ++ticks_;
+    }
+    last_ = now;
+  }
+
+  Clock::time_point last_, started_;
+  Clock::duration longest_{};
+  long ticks_ = 0;
+  long rss_at_start_ = 0;
+  bool measuring_ = false;
+};
+
+// Passes everything on; marks the probe at each version call.
+class ProbeHost final : public vurn::shell::Host {
+ public:
+  ProbeHost(Host& inner, Probe& probe) : inner_(inner), probe_(probe) {}
+  void on_loop_started() override { inner_.on_loop_started(); }
+  std::vector<std::string> page_scripts() override { return inner_.page_scripts(); }
+  void on_window_created(vurn::shell::Window& w) override { inner_.on_window_created(w); }
+  void on_window_moved(vurn::shell::Window& w, vurn::shell::PhysicalPosition p) override {
+    inner_.on_window_moved(w, p);
+  }
+  void on_window_resized(vurn::shell::Window& w, vurn::shell::PhysicalSize s) override {
+    inner_.on_window_resized(w, s);
+  }
+  void on_close_requested(vurn::shell::Window& w) override { inner_.on_close_requested(w); }
+  void on_window_destroyed(vurn::shell::Window& w) override { inner_.on_window_destroyed(w); }
+  void on_document_started(vurn::shell::Window& w) override { inner_.on_document_started(w); }
+  void on_page_call(vurn::shell::Window* w, vurn::shell::PageCall call) override {
+    if (call.command == "plugin:app|version") probe_.mark();
+    inner_.on_page_call(w, std::move(call));
+  }
+
+ private:
+  Host& inner_;
+  Probe& probe_;
+};
+
+class ProbePlatform final : public vurn::shell::Platform {
+ public:
+  explicit ProbePlatform(std::unique_ptr<Platform> inner) : inner_(std::move(inner)) {}
+  vurn::Result<void> init(const vurn::shell::EngineEnvironment& e) override {
+    return inner_->init(e);
+  }
+  int run(vurn::shell::Host& host) override {
+    ProbeHost probe_host(host, probe_);
+    probe_.start_ticking();
+    return inner_->run(probe_host);
+  }
+  void quit(int code) override { inner_->quit(code); }
+  bool post(std::function<void()> task) override { return inner_->post(std::move(task)); }
+  bool on_main_thread() const override { return inner_->on_main_thread(); }
+  vurn::Result<std::shared_ptr<vurn::shell::Window>> create_window(
+      const vurn::shell::WindowSpec& spec) override {
+    return inner_->create_window(spec);
+  }
+  std::vector<vurn::shell::Monitor> monitors() override { return inner_->monitors(); }
+  vurn::shell::Dialogs& dialogs() override { return inner_->dialogs(); }
+  vurn::shell::System& system() override { return inner_->system(); }
+
+ private:
+  std::unique_ptr<Platform> inner_;
+  Probe probe_;
+};
+
+}  // namespace
+
+int main() {
+  return vurn::app::start(std::make_unique<ProbePlatform>(vurn::shell::make_platform()));
+}
