@@ -149,15 +149,18 @@ def main():
     program = subprocess.Popen([build_dir / "bench" / "save_file_stall"], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
+        started = time.monotonic()
         dialog = wait_for("the save dialog",
                           lambda: xdotool(env, "search", "--name", "^Save File$").split(), 120)[0]
+        print(f"save dialog found after {time.monotonic() - started:.1f} s")
+        # Typed as the user would: into the focused name box.
+        xdotool(env, "windowactivate", dialog)
         time.sleep(0.5)
-        xdotool(env, "windowactivate", "--sync", dialog)
-        xdotool(env, "key", "--window", dialog, "ctrl+a")
-        xdotool(env, "type", "--window", dialog, "--delay", "5", str(target))
-        xdotool(env, "key", "--window", dialog, "Return")
-        report = wait_for("the report", program.stdout.readline, 120)
-        print(report.strip())
+        xdotool(env, "key", "ctrl+a")
+        xdotool(env, "type", "--delay", "5", str(target))
+        xdotool(env, "key", "Return")
+        print(wait_for("the report", program.stdout.readline, 120).strip())
+        print(program.stdout.readline().strip())
         wait_for("the whole file", lambda: target.exists() and target.stat().st_size == len(data), 60)
         same = hashlib.sha256(target.read_bytes()).digest() == hashlib.sha256(data).digest()
         print(f"{args.mib} MiB written to {target}: {'identical' if same else 'DIFFERENT'}")

@@ -5,8 +5,10 @@
 // between ticks and the process's peak resident memory, and prints them.
 #include <glib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -41,6 +43,7 @@ class Probe {
       measuring_ = true;
       longest_ = {};
       ticks_ = 0;
+      stalls_.clear();
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
       rss_at_start_ = status_kib("VmRSS:");
       started_ = Clock::now();
@@ -54,6 +57,11 @@ class Probe {
                 "peak resident memory %ld KiB above the %ld KiB at the start\n",
                 ms(Clock::now() - started_), ms(longest_), ticks_,
                 status_kib("VmHWM:") - rss_at_start_, rss_at_start_);
+    std::ranges::sort(stalls_, std::greater<>());
+    std::printf("longest intervals (ms, at ms):");
+    for (std::size_t i = 0; i < std::min<std::size_t>(stalls_.size(), 6); ++i)
+      std::printf(" %.0f@%.0f", ms(stalls_[i].first), ms(stalls_[i].second));
+    std::printf("\n");
     std::fflush(stdout);
   }
 
@@ -63,12 +71,14 @@ class Probe {
     if (measuring_) {
       longest_ = std::max(longest_, now - last_);
       ++ticks_;
+      if (now - last_ > std::chrono::milliseconds(20)) stalls_.emplace_back(now - last_, now - started_);
     }
     last_ = now;
   }
 
   Clock::time_point last_, started_;
   Clock::duration longest_{};
+  std::vector<std::pair<Clock::duration, Clock::duration>> stalls_;  // length, end
   long ticks_ = 0;
   long rss_at_start_ = 0;
   bool measuring_ = false;

@@ -1,5 +1,6 @@
 #include "bridge/bridge.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "app/application.h"
@@ -34,13 +35,70 @@ std::string Bridge::page_script() const {
 }
 
 void Bridge::handle(const std::shared_ptr<app::Application>& app,
-                    const std::shared_ptr<shell::Window>& window,
-                    shell::PageCall page_call) const {
+                    const std::shared_ptr<shell::Window>& window, shell::PageCall page_call) {
   Responder responder([app](std::function<void()> task) { return app->post(std::move(task)); },
                       page_call.reply);
   if (!window) return responder.refuse("failed to acquire webview reference");
+  if (!page_call.upload_id.empty()) return receive_part(window->label(), page_call, responder);
 
-  auto decoded = decode_transport(page_call);
+  auto blobs = take_uploads(window->label(), page_call);
+  if (!blobs) return responder.refuse(blobs.error());
+  if (page_call.body.size() <= decode_on_main_limit)
+    return dispatch(app, window, decode_transport(page_call, std::move(*blobs)), responder);
+
+  // The JSON reader takes its time over a large text: not on the main thread.
+  app->tasks().spawn([this, app, window, responder, page_call = std::move(page_call),
+                      blobs = std::move(*blobs)]() mutable {
+    auto decoded = std::make_shared<Result<DecodedCall>>(
+        decode_transport(page_call, std::move(blobs)));
+    app->post([this, app, window, responder, decoded] {
+      // The window may have closed meanwhile.
+      if (app->window(window->label()) != window)
+        return responder.refuse("failed to acquire webview reference");
+      dispatch(app, window, std::move(*decoded), responder);
+    });
+  });
+}
+
+void Bridge::receive_part(const std::string& window_label, shell::PageCall& part,
+                          const Responder& responder) {
+  if (part.invoke_key.empty()) return responder.refuse("missing invoke key");
+  if (!invoke_key_matches(invoke_key_, part.invoke_key)) {
+    report_wrong_key();
+    return responder.drop();
+  }
+  std::size_t expected = 0;
+  std::from_chars(part.upload_size.data(), part.upload_size.data() + part.upload_size.size(),
+                  expected);
+  uploads_.append(window_label, part.upload_id, part.body, expected);
+  responder.resolve(nullptr);
+}
+
+Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
+                                               shell::PageCall& page_call) {
+  if (!page_call.body_upload.empty()) {
+    auto body = uploads_.take(window_label, page_call.body_upload);
+    if (!body) return fail("unknown upload");
+    page_call.body = std::move(*body);
+  }
+  std::vector<Blob> blobs;
+  if (page_call.blobs.empty()) return blobs;
+  auto references = nlohmann::json::parse(page_call.blobs, nullptr, false);
+  if (!references.is_array()) return fail("invalid blob reference");
+  for (const auto& reference : references) {
+    if (!reference.is_array() || reference.size() != 2 || !reference[0].is_string() ||
+        !reference[1].is_string())
+      return fail("invalid blob reference");
+    auto text = uploads_.take(window_label, reference[0].get<std::string>());
+    if (!text) return fail("unknown upload");
+    blobs.push_back(Blob{reference[1].get<std::string>(), std::move(*text)});
+  }
+  return blobs;
+}
+
+void Bridge::dispatch(const std::shared_ptr<app::Application>& app,
+                      const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
+                      const Responder& responder) const {
   if (!decoded) return responder.refuse(decoded.error());
 
   if (!invoke_key_matches(invoke_key_, decoded->invoke_key)) {

@@ -5,8 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "bridge/responder.h"
+#include "bridge/transport.h"
+#include "bridge/uploads.h"
 #include "shell/page_call.h"
+#include "support/result.h"
 
 namespace vurn::shell {
 class Window;
@@ -25,15 +30,29 @@ class Bridge {
   // The bridge script for every top-level document, carrying this run's key.
   std::string page_script() const;
   // On the main thread, for every call the transport delivers; `window` is
-  // null when the calling web view is unknown.
+  // null when the calling web view is unknown. A large call's text is
+  // decoded on a worker; the checks after it run on the main thread again.
   void handle(const std::shared_ptr<app::Application>& app,
-              const std::shared_ptr<shell::Window>& window, shell::PageCall page_call) const;
+              const std::shared_ptr<shell::Window>& window, shell::PageCall page_call);
+  // The window shows a new document, or none: its unfinished uploads go.
+  void forget_uploads(std::string_view window_label) { uploads_.forget(window_label); }
+
+  // Bodies up to this size are decoded where they arrive, on the main thread.
+  static constexpr std::size_t decode_on_main_limit = 1 << 20;
 
  private:
+  void receive_part(const std::string& window_label, shell::PageCall& part,
+                    const Responder& responder);
+  Result<std::vector<Blob>> take_uploads(const std::string& window_label,
+                                         shell::PageCall& page_call);
+  void dispatch(const std::shared_ptr<app::Application>& app,
+                const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
+                const Responder& responder) const;
   void route(const std::shared_ptr<app::Application>& app, const std::string& key,
              Call& call) const;
 
   std::string invoke_key_;
+  Uploads uploads_;
 };
 
 }  // namespace vurn::bridge

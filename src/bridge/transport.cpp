@@ -13,9 +13,24 @@ Result<std::uint64_t> parse_id(const std::string& text, const char* which) {
   return value;
 }
 
-Result<Arguments> parse_arguments(shell::PageCall& call) {
-  if (call.content_type == "application/octet-stream")
+Result<void> insert_blobs(nlohmann::json& json, std::vector<Blob>& blobs) {
+  for (auto& blob : blobs) {
+    try {
+      auto& slot = json.at(nlohmann::json::json_pointer(blob.pointer));
+      if (!slot.is_string()) return fail("invalid blob reference");
+      slot.get_ref<std::string&>() = std::move(blob.text);
+    } catch (const nlohmann::json::exception&) {
+      return fail("invalid blob reference");
+    }
+  }
+  return {};
+}
+
+Result<Arguments> parse_arguments(shell::PageCall& call, std::vector<Blob>& blobs) {
+  if (call.content_type == "application/octet-stream") {
+    if (!blobs.empty()) return fail("invalid blob reference");
     return Arguments(RawBytes{std::move(call.body)});
+  }
   if (call.content_type != "application/json") return fail("unexpected content type");
   nlohmann::json json;
   try {
@@ -25,12 +40,13 @@ Result<Arguments> parse_arguments(shell::PageCall& call) {
   }
   call.body.clear();
   call.body.shrink_to_fit();
+  if (auto inserted = insert_blobs(json, blobs); !inserted) return fail(inserted.error());
   return Arguments(std::move(json));
 }
 
 }  // namespace
 
-Result<DecodedCall> decode_transport(shell::PageCall& call) {
+Result<DecodedCall> decode_transport(shell::PageCall& call, std::vector<Blob> blobs) {
   if (call.command.empty()) return fail("missing command name");
   auto success = parse_id(call.success_id, "callback");
   if (!success) return fail(success.error());
@@ -39,7 +55,7 @@ Result<DecodedCall> decode_transport(shell::PageCall& call) {
   if (call.invoke_key.empty()) return fail("missing invoke key");
   auto origin = codec::parse_url(call.origin);
   if (!origin) return fail("invalid origin: " + origin.error());
-  auto arguments = parse_arguments(call);
+  auto arguments = parse_arguments(call, blobs);
   if (!arguments) return fail(arguments.error());
   return DecodedCall{std::move(call.command), *success, *failure, std::move(call.invoke_key),
                      std::move(*origin), std::move(*arguments)};

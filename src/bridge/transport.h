@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bridge/call.h"
 #include "codec/url.h"
@@ -21,7 +22,14 @@ struct DecodedCall {
   Arguments arguments;
 };
 
+// A string argument that travelled apart from its call's JSON text; it
+// replaces the placeholder string at `pointer` (a JSON pointer).
+struct Blob {
+  std::string pointer;
+  std::string text;
+};
+
 // The error is the short plain-text reason the page receives.
-Result<DecodedCall> decode_transport(shell::PageCall& call);
+Result<DecodedCall> decode_transport(shell::PageCall& call, std::vector<Blob> blobs = {});
 
 }  // namespace vurn::bridge

@@ -39,35 +39,118 @@
     return value;
   }
 
+  // Large arguments travel ahead of their call in parts of at most PART
+  // units (UTF-16 code units or bytes), so that the native side takes them
+  // in small steps.
+  const PART = 1 << 20;
+  const isWellFormed = String.prototype.isWellFormed;
+  const loneSurrogate = /\p{Surrogate}/u;
+
+  function wellFormed(text) {
+    return isWellFormed ? isWellFormed.call(text) : !loneSurrogate.test(text);
+  }
+
+  function post(query, body) {
+    return send(ENDPOINT + query, { method: "POST", body, headers: { "Content-Type": "text/plain" } });
+  }
+
+  // Refusals carry their reason as text; anything else is no answer at all.
+  function Refused(reason) {
+    this.reason = reason;
+  }
+
+  // Sends a string or a byte array in parts; resolves with the upload's id.
+  async function upload(data) {
+    const id = nextId++;
+    const text = typeof data === "string";
+    for (let at = 0; at < data.length; ) {
+      let end = Math.min(at + PART, data.length);
+      // Each part is encoded alone: never between the halves of a pair.
+      if (text && end < data.length) {
+        const unit = data.charCodeAt(end - 1);
+        if (unit >= 0xd800 && unit <= 0xdbff) end++;
+      }
+      const part = text ? data.slice(at, end) : data.subarray(at, end);
+      const size = at === 0 ? "&size=" + data.length : "";
+      const response = await post("?upload=" + id + size + "&key=" + KEY, part);
+      if (response.status !== 200) throw new Refused(await response.text());
+      at = end;
+    }
+    return id;
+  }
+
+  // JSON text in which every large (well-formed) string is left empty and
+  // listed apart as [JSON pointer, string].
+  function stringifyApart(args) {
+    const apart = [];
+    const paths = new WeakMap();
+    let root = null;
+    const text = stringify(args, function (key, value) {
+      value = replacer(key, value);
+      let path = "";
+      if (root === null) root = this;
+      else path = paths.get(this) + "/" + String(key).replace(/~/g, "~0").replace(/\//g, "~1");
+      if (typeof value === "string" && value.length > PART && wellFormed(value)) {
+        apart.push([path, value]);
+        return "";
+      }
+      if (value !== null && typeof value === "object") paths.set(value, path);
+      return value;
+    });
+    return [text, apart];
+  }
+
   // Arrays, array buffers and typed arrays travel as raw bytes; everything
-  // else as JSON text.
+  // else as JSON text. Throws for arguments that cannot be encoded.
   function encodeArguments(args) {
-    if (args instanceof ArrayBuffer) return ["bytes", new Uint8Array(args)];
+    if (args instanceof ArrayBuffer) return { kind: "bytes", body: new Uint8Array(args), apart: [] };
     if (ArrayBuffer.isView(args))
-      return ["bytes", new Uint8Array(args.buffer, args.byteOffset, args.byteLength)];
-    if (Array.isArray(args)) return ["bytes", Uint8Array.from(args)];
-    return ["json", stringify(args === undefined ? {} : args, replacer)];
+      return {
+        kind: "bytes",
+        body: new Uint8Array(args.buffer, args.byteOffset, args.byteLength),
+        apart: [],
+      };
+    if (Array.isArray(args)) return { kind: "bytes", body: Uint8Array.from(args), apart: [] };
+    const [body, apart] = stringifyApart(args === undefined ? {} : args);
+    return { kind: "json", body, apart };
+  }
+
+  // Uploads what travels apart; resolves with the call's query and body.
+  async function transfer(encoded) {
+    let query = "&kind=" + encoded.kind;
+    const blobs = [];
+    for (const [path, value] of encoded.apart) blobs.push([String(await upload(value)), path]);
+    if (blobs.length) query += "&blobs=" + encode(stringify(blobs));
+    let body = encoded.body;
+    if (body.length > PART) {
+      query += "&body=" + (await upload(body));
+      body = "";
+    }
+    return [query, body];
   }
 
   function invoke(command, args, options) {
     void options; // extra request headers: no command of this program reads them
     return new Promise(function (resolve, reject) {
+      const encoded = encodeArguments(args);
       const ok = nextId++;
       const err = nextId++;
       pending.set(ok, { resolve, reject, other: err });
       pending.set(err, { resolve, reject, other: ok });
-      const [kind, body] = encodeArguments(args);
-      const url = ENDPOINT + encode(String(command)) + "?ok=" + ok + "&err=" + err +
-          "&kind=" + kind + "&key=" + KEY;
-      send(url, { method: "POST", body, headers: { "Content-Type": "text/plain" } })
+      transfer(encoded)
+        .then(function ([query, body]) {
+          return post(encode(String(command)) + "?ok=" + ok + "&err=" + err + query +
+                      "&key=" + KEY, body);
+        })
         .then(function (response) {
           return response.text().then(function (text) {
             if (response.status === 200) settle(ok, true, parse(text));
             else if (response.status === 400) settle(err, false, parse(text));
-            else settle(err, false, text);
+            else throw new Refused(text);
           });
         })
-        .catch(function () {
+        .catch(function (failure) {
+          if (failure instanceof Refused) return settle(err, false, failure.reason);
           // No answer (a dropped call, or the page is going away): the call
           // stays pending, as the native side intends.
         });

@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_ipc.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vurn::shell::gtk {
@@ -80,15 +81,18 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
   return value ? value : "";
 }
 
+// Bodies are small here: large arguments arrive as a series of parts.
 std::string read_body(WebKitURISchemeRequest* request) {
   std::string body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return body;
-  char buffer[64 * 1024];
+  constexpr gsize step = 256 * 1024;
   for (;;) {
-    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    std::size_t at = body.size();
+    body.resize(at + step);
+    gssize n = g_input_stream_read(stream, body.data() + at, step, nullptr, nullptr);
+    body.resize(at + static_cast<std::size_t>(std::max<gssize>(n, 0)));
     if (n <= 0) break;
-    body.append(buffer, static_cast<std::size_t>(n));
   }
   g_object_unref(stream);
   return body;
@@ -102,6 +106,8 @@ std::string content_type_for(const std::string& kind) {
 
 // Fills the call's fields from the request URI:
 // vurn-ipc://localhost/<command>?ok=<id>&err=<id>&kind=<json|bytes>&key=<key>
+//   [&body=<upload id>][&blobs=<JSON list of [upload id, JSON pointer]>]
+// or, for one part of an upload: vurn-ipc://localhost/?upload=<id>&size=<bytes>&key=<key>
 void read_uri(const char* uri_text, PageCall& call) {
   GUri* uri = g_uri_parse(uri_text, G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return;
@@ -122,6 +128,10 @@ void read_uri(const char* uri_text, PageCall& call) {
       call.failure_id = get("err");
       call.content_type = content_type_for(get("kind"));
       call.invoke_key = get("key");
+      call.upload_id = get("upload");
+      call.upload_size = get("size");
+      call.body_upload = get("body");
+      call.blobs = get("blobs");
       g_hash_table_unref(params);
     }
   }
