@@ -1,0 +1,20 @@
+// Percent-encoding and -decoding of URL text, byte by byte over UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vurn::codec {
+
+// The encode sets of the URL rules, each a superset of the one before
+// (special_query branches off query).
+enum class EncodeSet { c0_control, fragment, query, special_query, path, userinfo };
+
+bool in_encode_set(unsigned char byte, EncodeSet set);
+// Appends `byte` to `out`, as "%XX" when it belongs to `set`.
+void append_encoded(std::string& out, unsigned char byte, EncodeSet set);
+std::string percent_decode(std::string_view input);
+// Replaces every ill-formed UTF-8 sequence with U+FFFD, as a text decoder does.
+std::string to_well_formed_utf8(std::string_view input);
+
+}  // namespace vurn::codec
