@@ -26,11 +26,12 @@ void hand_off(const ExternalLauncher& launch, const codec::Url& url) {
 }  // namespace
 
 shell::Navigation decide_navigation(std::string_view service_host, const codec::Url& url) {
-  std::string host = url.host_or_empty();
+  std::string_view host = url.host ? std::string_view(*url.host) : std::string_view();
   if (host == service_host) return shell::Navigation::allow;
-  std::string suffix = "." + std::string(service_host);
-  if (host.size() >= suffix.size() && host.ends_with(suffix)) return shell::Navigation::allow;
-  return shell::Navigation::refuse;
+  // Ends with "." + service host, compared without forming that text.
+  bool subdomain = host.size() > service_host.size() && host.ends_with(service_host) &&
+                   host[host.size() - service_host.size() - 1] == '.';
+  return subdomain ? shell::Navigation::allow : shell::Navigation::refuse;
 }
 
 shell::NavigationHook make_navigation_hook(std::string service_host, ExternalLauncher launch) {

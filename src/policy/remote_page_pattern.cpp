@@ -32,8 +32,9 @@ Result<RemotePagePattern> RemotePagePattern::build(std::string_view service_host
       return invalid();
     if (port != https_default_port) pattern.port_ = port;
   }
-  pattern.text_ = "https://" + pattern.host_ +
-                  (pattern.port_ ? ":" + std::to_string(*pattern.port_) : "") + "/*";
+  pattern.text_.append("https://").append(pattern.host_);
+  if (pattern.port_) pattern.text_.append(":").append(std::to_string(*pattern.port_));
+  pattern.text_.append("/*");
   return pattern;
 }
 
