@@ -6,8 +6,8 @@
 
 namespace vurn::codec {
 
-// The encode sets of the URL rules, each a superset of the one before
-// (special_query branches off query).
+// The percent-encode sets of the URL rules: which bytes each part of a URL
+// writes as "%XX".
 enum class EncodeSet { c0_control, fragment, query, special_query, path, userinfo };
 
 bool in_encode_set(unsigned char byte, EncodeSet set);

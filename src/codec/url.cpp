@@ -29,6 +29,12 @@ enum class State {
   fragment,
 };
 
+// Hosts of these schemes are domains or IP addresses; the others are opaque.
+bool is_special_scheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
+         scheme == "ftp" || scheme == "file";
+}
+
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;
@@ -420,11 +426,6 @@ class Parser {
 };
 
 }  // namespace
-
-bool is_special_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
-         scheme == "ftp" || scheme == "file";
-}
 
 Result<Url> parse_url(std::string_view input) { return Parser(clean_input(input)).run(); }
 

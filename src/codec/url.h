@@ -33,9 +33,6 @@ struct Url {
   std::string host_or_empty() const { return host.value_or(std::string()); }
 };
 
-// http, https, ws, wss, ftp and file.
-bool is_special_scheme(std::string_view scheme);
-
 Result<Url> parse_url(std::string_view input);
 
 }  // namespace vurn::codec
