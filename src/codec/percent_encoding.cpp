@@ -47,8 +47,6 @@ DecodeStep next_utf8_step(std::string_view s) {
   return {length, true};
 }
 
-}  // namespace
-
 bool in_encode_set(unsigned char b, EncodeSet set) {
   switch (set) {
     case EncodeSet::c0_control:
@@ -67,6 +65,8 @@ bool in_encode_set(unsigned char b, EncodeSet set) {
   }
   return true;
 }
+
+}  // namespace
 
 void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
   if (!in_encode_set(byte, set)) {

@@ -10,7 +10,6 @@ namespace vurn::codec {
 // writes as "%XX".
 enum class EncodeSet { c0_control, fragment, query, special_query, path, userinfo };
 
-bool in_encode_set(unsigned char byte, EncodeSet set);
 // Appends `byte` to `out`, as "%XX" when it belongs to `set`.
 void append_encoded(std::string& out, unsigned char byte, EncodeSet set);
 std::string percent_decode(std::string_view input);
