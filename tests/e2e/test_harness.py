@@ -13,7 +13,7 @@ import pytest
 
 from harness.builds import SERVICE_HOST
 from harness.user import Launch
-from harness.web import COLOURS
+from harness.web import COLOURS, DASHBOARD_PATH, script_page
 
 
 @pytest.mark.parametrize("url", [
@@ -74,3 +74,9 @@ def test_the_service_answers_by_host_and_scheme(service, build):
     seen = [(r.scheme, r.host, r.path) for r in service.requests()]
     assert seen[:2] == [("https", "app.vurn.localhost", "/"), ("http", SERVICE_HOST, "/plain")]
     assert len(seen) == 8
+
+
+def test_a_script_page_reports_back_from_the_window(launch, service, build):
+    service.route(DASHBOARD_PATH, script_page("report({host: location.host})"), host=SERVICE_HOST)
+    launch().wait_for_window()
+    assert service.wait_for_report() == {"host": f"{SERVICE_HOST}:{build.port}"}
