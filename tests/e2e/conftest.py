@@ -1,4 +1,6 @@
 """Fixtures of the end-to-end tests; tests/e2e/README.md describes them."""
+from pathlib import Path
+
 import pytest
 
 from harness import builds
@@ -23,6 +25,10 @@ def bad_host_build():
 @pytest.fixture(scope="session")
 def display(tmp_path_factory):
     """Xvfb (1920x1080) with openbox, shared by all tests."""
+    if Path("/.flatpak-info").exists():
+        # Left behind by a web process sandbox that could not isolate its files.
+        raise RuntimeError("/.flatpak-info exists: GTK then takes itself for sandboxed and "
+                           "does not name its windows' process; remove the file")
     started = Display.start(tmp_path_factory.mktemp("display"))
     yield started
     started.stop()
@@ -30,8 +36,13 @@ def display(tmp_path_factory):
 
 @pytest.fixture(scope="session")
 def _running_service(build):
-    with TestService(build) as running:
-        yield running
+    try:
+        running = TestService(build).start()
+    except OSError as error:
+        raise RuntimeError(f"the test service cannot listen on port {build.port} ({error}); "
+                           "set VURN_E2E_SERVICE_PORT to another port") from error
+    yield running
+    running.stop()
 
 
 @pytest.fixture

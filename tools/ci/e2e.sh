@@ -7,4 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root/tests/e2e"
 /usr/bin/python3 -m harness.builds
-VURN_E2E_PREBUILT=1 /usr/bin/python3 -m pytest -ra "$@"
+# A hung program must not hold up CI: every wait in the tests has its own limit,
+# this one is for the unforeseen.
+VURN_E2E_PREBUILT=1 timeout --kill-after=30 1200 /usr/bin/python3 -m pytest -ra "$@"

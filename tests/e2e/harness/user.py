@@ -63,8 +63,11 @@ class User:
             "XDG_CACHE_HOME": str(self.cache),
             "XDG_RUNTIME_DIR": str(self.runtime),
             "TMPDIR": str(self.tmp),
-            # There is no accessibility bus on a test display.
+            # There is no accessibility bus (nor a D-Bus session) on the test
+            # display: without these GTK waits for one before the window shows,
+            # and the web process warns on standard error.
             "NO_AT_BRIDGE": "1",
+            "WEBKIT_A11Y_BUS_ADDRESS": "",
             **display.env,
             **extra,
         }
