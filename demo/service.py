@@ -111,20 +111,16 @@ class Service:
     def requests(self, path=None, host=None, method=None):
         """The recorded requests, oldest first; PATH matches without the query."""
         with self._lock:
-            return [r for r in self._log if _matches(r, path, host, method)]
+            return self._matching(path, host, method)
 
     def wait_for_request(self, path=None, host=None, method=None, timeout=30):
         """The first recorded request that matches, waiting up to TIMEOUT seconds."""
         with self._arrived:
-            found = []
-
-            def seen():
-                found[:] = [r for r in self._log if _matches(r, path, host, method)]
-                return bool(found)
-
-            if not self._arrived.wait_for(seen, timeout):
+            found = self._arrived.wait_for(lambda: self._matching(path, host, method), timeout)
+            if not found:
+                seen = [f"{r.method} {r.host}{r.path}" for r in self._log] or "nothing"
                 raise TimeoutError(f"no {method or 'request'} for {host or '*'}{path or ''}"
-                                   f" within {timeout} s; saw {self._summary()}")
+                                   f" within {timeout} s; saw {seen}")
             return found[0]
 
     def clear_requests(self):
@@ -139,8 +135,12 @@ class Service:
             print(f"{request.method} {request.scheme}://{request.host}:{request.port}{request.path}",
                   flush=True)
 
-    def _summary(self):
-        return [f"{r.method} {r.host}{r.path}" for r in self._log] or "nothing"
+    def _matching(self, path, host, method):
+        # The caller holds the lock.
+        return [r for r in self._log
+                if (path is None or r.route_path == path)
+                and (host is None or r.host == host)
+                and (method is None or r.method == method)]
 
     # Servers
 
@@ -174,10 +174,6 @@ class Service:
         self.stop()
 
 
-def _matches(request, path, host, method):
-    return ((path is None or request.route_path == path)
-            and (host is None or request.host == host)
-            and (method is None or request.method == method))
 
 
 def _open_server(service, scheme, family, address, port):

@@ -2,6 +2,7 @@
 import pytest
 
 from harness.builds import SERVICE_HOST
+from harness.program import Window
 from harness.screen import close_to
 from harness.waiting import wait_until
 from harness.web import DASHBOARD_HEADER, DASHBOARD_PATH
@@ -44,6 +45,8 @@ def test_the_client_area_never_shrinks_below_the_minimum(app, asked, expected):
     assert window.wait_until_settled().size == expected
 
 
-def test_closing_the_window_ends_the_program_with_exit_code_0(app):
-    assert app.close() == 0
-    assert app.windows() == []
+@pytest.mark.parametrize("close", [Window.close, lambda window: window.key("alt+F4")],
+                         ids=["close request", "alt+F4"])
+def test_closing_the_window_ends_the_program_with_exit_code_0(app, close):
+    close(app.wait_for_window())
+    assert app.wait_exit() == 0

@@ -1,8 +1,7 @@
 """Start-up: independent runs, and a build whose dashboard URL cannot be formed."""
 import threading
 
-from harness.builds import SERVICE_HOST
-from harness.web import FEED_PATH, no_content
+from harness.web import no_content
 
 
 def test_a_service_host_that_forms_no_url_stops_with_101(launch, bad_host_build):
@@ -22,8 +21,14 @@ def test_two_runs_are_two_independent_windows(launch):
 
 
 def test_closing_while_the_update_check_waits_still_exits_with_0(launch, service):
+    """The feed answers only once the test is over: any update check is still waiting."""
     release = threading.Event()
-    service.set_feed(lambda _: release.wait(60) and no_content())
+
+    def held_feed(_):
+        release.wait(60)
+        return no_content()
+
+    service.set_feed(held_feed)
     try:
         program = launch()
         program.wait_for_window()

@@ -7,6 +7,7 @@ the program itself reads none of them at run time.
     python3 -m harness.builds      (from tests/e2e) builds every variant
 """
 import dataclasses
+import errno
 import os
 import random
 import re
@@ -107,7 +108,8 @@ def _is_free(port):
             try:
                 probe.bind((address, port))
             except OSError as error:
-                if family == socket.AF_INET or error.errno not in (97, 99):  # no IPv6 here
+                no_ipv6 = error.errno in (errno.EAFNOSUPPORT, errno.EADDRNOTAVAIL)
+                if family == socket.AF_INET or not no_ipv6:
                     return False
     return True
 

@@ -4,6 +4,7 @@ import os
 import re
 import signal
 import subprocess
+import time
 
 from harness.screen import Image
 from harness.waiting import wait_until
@@ -30,8 +31,9 @@ class Program:
         self.build = build
         self.display = display
         self.user = user
-        self.stdout_path = user.root / "stdout.txt"
-        self.stderr_path = user.root / "stderr.txt"
+        run = len(list(user.root.glob("run-*.stderr"))) + 1
+        self.stdout_path = user.root / f"run-{run}.stdout"
+        self.stderr_path = user.root / f"run-{run}.stderr"
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
             # A session of its own, so that stop() also ends the web view's processes.
             self.proc = subprocess.Popen([str(build.program)], env=user.env(display, **(env or {})),
@@ -135,18 +137,17 @@ class Window:
                           f"{self} to be {size[0]}x{size[1]}; it is {self.size}")
 
     def wait_until_settled(self, timeout=10, quiet=0.5):
-        """The geometry once it has not changed for QUIET seconds."""
-        last = [None, 0]
-
-        def settled():
+        """The geometry once it has stayed the same for QUIET seconds."""
+        deadline = time.monotonic() + timeout
+        last, since = self.geometry(), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"{self} kept moving for {timeout} s; last at {last}")
+            time.sleep(0.1)
             now = self.geometry()
-            if now != last[0]:
-                last[:] = [now, 0]
-                return None
-            last[1] += 1
-            return now if last[1] * 0.1 >= quiet else None
-
-        return wait_until(settled, timeout, f"{self} to stop moving")
+            if now != last:
+                last, since = now, time.monotonic()
+        return last
 
     def resize(self, width, height):
         """Asks for a new client size, as a user dragging the border would."""
