@@ -34,11 +34,6 @@ std::string fill_placeholders(std::string url, const Placeholders& p) {
   return url;
 }
 
-Headers with_default_accept(Headers headers) {
-  if (!has_header(headers, "Accept")) headers.emplace_back("Accept", "application/json");
-  return headers;
-}
-
 // What one endpoint answered.
 struct Answer {
   enum Kind {
@@ -122,7 +117,7 @@ std::string encode_version_for_url(std::string_view version) {
 }
 
 Result<std::optional<UpdateRecord>> check_for_update(const Updater& u) {
-  const Headers headers = with_default_accept(u.headers);
+  const Headers headers = with_default_accept(u.headers, "application/json");
   const ClientOptions client = u.client_options();
   const Placeholders placeholders{
       .current_version = encode_version_for_url(u.program.current_version.to_string()),

@@ -146,9 +146,11 @@ void apply_options(CURL* curl, const ClientOptions& options) {
 
 }  // namespace
 
-bool has_header(const Headers& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [name](const auto& h) { return iequals(h.first, name); });
+Headers with_default_accept(Headers headers, std::string_view value) {
+  bool named = std::any_of(headers.begin(), headers.end(),
+                           [](const auto& h) { return iequals(h.first, "Accept"); });
+  if (!named) headers.emplace_back("Accept", std::string(value));
+  return headers;
 }
 
 std::optional<std::uint64_t> parse_content_length(std::string_view value) {

@@ -18,7 +18,8 @@ namespace vurn::update {
 // Extra request headers, in order; names compare without regard to case.
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-bool has_header(const Headers& headers, std::string_view name);
+// The headers with `Accept: value` added unless they already name one.
+Headers with_default_accept(Headers headers, std::string_view value);
 
 struct ClientOptions {
   // The whole request, body included; none: no limit.
