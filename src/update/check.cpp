@@ -40,7 +40,7 @@ struct Answer {
     no_update,    // 204: the check ends with no update
     not_success,  // a status outside 200-299: next endpoint, nothing remembered
     failed,       // request failed or manifest invalid: remembered, next endpoint
-    fatal,        // body not JSON: the check ends with this error
+    fatal,        // body unreadable or not JSON: the check ends with this error
     found,        // a valid manifest
   } kind;
   Error error{};
@@ -50,14 +50,18 @@ struct Answer {
 
 Answer ask_endpoint(const std::string& url, const Headers& headers, const ClientOptions& client) {
   std::string body;
+  bool reading_body = false;
   BodyReader reader{
-      .on_head = [](const ResponseHead& head) {
-        return head.status >= 200 && head.status < 300 && head.status != 204;
-      },
+      .on_head =
+          [&reading_body](const ResponseHead& head) {
+            reading_body = head.status >= 200 && head.status < 300 && head.status != 204;
+            return reading_body;
+          },
       .on_chunk = [&body](std::string_view chunk) { body.append(chunk); },
   };
   auto head = http_get(url, headers, client, reader);
-  if (!head) return {Answer::failed, head.error()};
+  // A body that breaks off is no JSON document either.
+  if (!head) return {reading_body ? Answer::fatal : Answer::failed, head.error()};
   if (head->status == 204) return {Answer::no_update};
   if (head->status < 200 || head->status >= 300) return {Answer::not_success};
 

@@ -190,6 +190,15 @@ TEST_F(UpdateCheck, BodyThatIsNotJsonEndsTheCheck) {
   EXPECT_EQ(server_->requests().size(), 1u);
 }
 
+TEST_F(UpdateCheck, BodyThatBreaksOffEndsTheCheck) {
+  server_->route("/a", Route{.body = "{\"version\":", .content_length = "100"});
+  serve("/b", {{"version", "0.2.7"}, {"platforms", {{"windows-x86_64", entry("b")}}}});
+  auto result = check_for_update(updater({"/a", "/b"}));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("error reading response body")) << result.error();
+  EXPECT_EQ(server_->requests().size(), 1u);
+}
+
 TEST_F(UpdateCheck, RemembersTheLastErrorUntilAManifestIsFound) {
   serve("/bad", {{"version", "0.2.7"}});
   serve("/good", {{"version", "0.2.7"}, {"platforms", {{"windows-x86_64", entry("g")}}}});
