@@ -1,6 +1,7 @@
 #include "update/check.h"
 
 #include "codec/url.h"
+#include "support/text.h"
 #include "update/manifest.h"
 
 namespace vurn::update {
@@ -12,11 +13,6 @@ struct Placeholders {
   std::string arch;
   std::string bundle_type;
 };
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 // Both the encoded forms that URL serialisation leaves in a path and the
 // plain ones.

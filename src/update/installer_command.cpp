@@ -1,12 +1,9 @@
 #include "update/installer_command.h"
 
+#include "support/text.h"
+
 namespace vurn::update {
 namespace {
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 std::vector<std::string> nsis_mode_arguments(InstallMode mode) {
   switch (mode) {
