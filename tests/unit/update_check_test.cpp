@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "codec/url.h"
 #include "testing/https_server.h"
 #include "update/check.h"
 
@@ -238,6 +239,16 @@ TEST_F(UpdateCheck, FillsPlaceholdersInBothForms) {
   const std::string expected = "/feed?v=1.0.0%2Bx&t=custom&a=x86_64&b=unknown";
   EXPECT_EQ(requests[requests.size() - 2]["path"], expected);
   EXPECT_EQ(requests.back()["path"], expected);
+}
+
+TEST_F(UpdateCheck, EndpointThatNoLongerParsesEndsTheCheck) {
+  auto u = updater({"/feed"});
+  u.settings.endpoints.insert(u.settings.endpoints.begin(), "https://{{target}}.example/feed");
+  u.target = "two words";
+  auto result = check_for_update(u);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), vurn::codec::parse_url("https://two words.example/feed").error());
+  EXPECT_TRUE(server_->requests().empty());
 }
 
 TEST_F(UpdateCheck, SendsAcceptAndUserAgent) {
