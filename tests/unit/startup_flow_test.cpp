@@ -4,10 +4,10 @@
 
 #include "app/application.h"
 #include "app/settings.h"
-#include "testing/fake_platform.h"
-#include "testing/https_server.h"
-#include "testing/minisign_tool.h"
-#include "testing/temp_dir.h"
+#include "unit/testing/fake_platform.h"
+#include "unit/testing/https_server.h"
+#include "unit/testing/minisign_tool.h"
+#include "unit/testing/temp_dir.h"
 #include "update/startup_flow.h"
 #include "update/updater_facility.h"
 

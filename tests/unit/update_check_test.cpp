@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "codec/url.h"
-#include "testing/https_server.h"
+#include "unit/testing/https_server.h"
 #include "update/check.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <random>
 
-#include "testing/https_server.h"
-#include "testing/minisign_tool.h"
-#include "testing/temp_dir.h"
+#include "unit/testing/https_server.h"
+#include "unit/testing/minisign_tool.h"
+#include "unit/testing/temp_dir.h"
 #include "update/download.h"
 #include "update/http_client.h"
 

@@ -3,9 +3,9 @@
 #include <regex>
 #include <set>
 
-#include "testing/fake_system.h"
-#include "testing/temp_dir.h"
-#include "testing/zip_builder.h"
+#include "unit/testing/fake_system.h"
+#include "unit/testing/temp_dir.h"
+#include "unit/testing/zip_builder.h"
 #include "update/install.h"
 #include "update/zip_extract.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/platform.h"
-#include "testing/fake_system.h"
+#include "unit/testing/fake_system.h"
 
 namespace vurn::test {
 

@@ -1,4 +1,4 @@
-#include "testing/https_server.h"
+#include "unit/testing/https_server.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "testing/minisign_tool.h"
+#include "unit/testing/minisign_tool.h"
 
 extern char** environ;
 

@@ -1,11 +1,11 @@
-#include "testing/minisign_tool.h"
+#include "unit/testing/minisign_tool.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "codec/base64.h"
-#include "testing/temp_dir.h"
+#include "unit/testing/temp_dir.h"
 
 namespace vurn::test {
 namespace {

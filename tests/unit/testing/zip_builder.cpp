@@ -1,10 +1,10 @@
-#include "testing/zip_builder.h"
+#include "unit/testing/zip_builder.h"
 
 #include <zip.h>
 
 #include <stdexcept>
 
-#include "testing/temp_dir.h"
+#include "unit/testing/temp_dir.h"
 
 namespace vurn::test {
 
