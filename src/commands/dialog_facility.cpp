@@ -82,7 +82,7 @@ void DialogFacility::message(bridge::Call& call) {
   shell::MessageButtons buttons = request->buttons;
   // A box that could not be shown answers as if it had been closed.
   auto answer = std::make_shared<FallbackAnswer>(
-      call.responder, answer_label(buttons, closing_answer(buttons.set)));
+      call.responder, answer_label(buttons, shell::closing_answer(buttons.set)));
   show_message(call.app, std::move(*request), call.window,
                [answer, buttons](shell::MessageAnswer pressed) {
                  answer->responder().resolve(answer_label(buttons, pressed));

@@ -90,20 +90,6 @@ std::string_view system_label(MessageAnswer answer) {
   return "Ok";
 }
 
-// Where an answer's button sits in its set, for the custom labels.
-std::size_t button_index(ButtonSet set, MessageAnswer answer) {
-  switch (answer) {
-    case MessageAnswer::ok:
-    case MessageAnswer::yes:
-      return 0;
-    case MessageAnswer::no:
-      return 1;
-    case MessageAnswer::cancel:
-      return set == ButtonSet::yes_no_cancel ? 2 : 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 shell::MessageKind message_kind(std::string_view kind) {
@@ -144,22 +130,13 @@ Result<shell::MessageRequest> message_request(const bridge::Call& call) {
   return request;
 }
 
-shell::MessageAnswer closing_answer(ButtonSet set) {
-  switch (set) {
-    case ButtonSet::ok:
-      return MessageAnswer::ok;
-    case ButtonSet::yes_no:
-      return MessageAnswer::no;
-    case ButtonSet::ok_cancel:
-    case ButtonSet::yes_no_cancel:
-      break;
-  }
-  return MessageAnswer::cancel;
-}
-
 std::string answer_label(const shell::MessageButtons& buttons, MessageAnswer answer) {
-  std::size_t index = button_index(buttons.set, answer);
-  if (index < buttons.custom_labels.size()) return buttons.custom_labels[index];
+  // Custom labels name the set's buttons in order.
+  auto answers = shell::button_answers(buttons.set);
+  auto at = std::ranges::find(answers, answer);
+  auto index = static_cast<std::size_t>(at - answers.begin());
+  if (at != answers.end() && index < buttons.custom_labels.size())
+    return buttons.custom_labels[index];
   return std::string(system_label(answer));
 }
 

@@ -23,10 +23,6 @@ Result<shell::MessageButtons> message_buttons(const nlohmann::json& value);
 // error is the invalid-argument text. No owner is set.
 Result<shell::MessageRequest> message_request(const bridge::Call& call);
 
-// What closing the box without a button reports: Cancel, No, or Ok for the
-// one-button set.
-shell::MessageAnswer closing_answer(shell::ButtonSet set);
-
 // "Yes", "No", "Ok" or "Cancel", or the label of a custom button.
 std::string answer_label(const shell::MessageButtons& buttons, shell::MessageAnswer answer);
 

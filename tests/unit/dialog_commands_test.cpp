@@ -58,13 +58,6 @@ TEST(MessageDialog, ButtonsAndTheAnswersTheyGive) {
   }
 }
 
-TEST(MessageDialog, ClosingTheBoxAnswersTheSetsCancellingChoice) {
-  EXPECT_EQ(vurn::commands::closing_answer(ButtonSet::ok), MessageAnswer::ok);
-  EXPECT_EQ(vurn::commands::closing_answer(ButtonSet::ok_cancel), MessageAnswer::cancel);
-  EXPECT_EQ(vurn::commands::closing_answer(ButtonSet::yes_no), MessageAnswer::no);
-  EXPECT_EQ(vurn::commands::closing_answer(ButtonSet::yes_no_cancel), MessageAnswer::cancel);
-}
-
 TEST(MessageDialog, MalformedButtonsAreRefused) {
   const json cases[] = {"ok", "Custom", 3, json::array(), json{{"OkCustom", 1}},
                         json{{"OkCancelCustom", {"a"}}}, json{{"YesNoCancelCustom", {"a", "b"}}},

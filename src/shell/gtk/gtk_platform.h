@@ -30,15 +30,18 @@ class GtkPlatform final : public Platform {
 
   // Applies the web view settings every web view of the program gets.
   void configure_webview(WebKitWebView* webview);
+  // Where compiled content rules are kept.
+  std::string content_rules_dir() const { return content_rules_dir_; }
 
  private:
-  static void on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
+  static gboolean on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
                             gpointer self);
 
   Host* host_ = nullptr;
   WebKitWebContext* context_ = nullptr;
   GTlsCertificate* extra_cert_ = nullptr;
   std::string trusted_host_;
+  std::string content_rules_dir_;
   GMainLoop* loop_ = nullptr;
   std::thread::id main_thread_;
   int exit_code_ = 0;
