@@ -19,6 +19,10 @@ class OpenerFacility final : public app::Facility {
   std::string_view name() const override { return "opener"; }
   Result<void> init(const app::AppHandle& app) override;
   std::vector<std::string> page_scripts() const override;
+  // open_url: `url` (required) and `with` (optional, a program's name), if
+  // the opener's URL allow-list admits them; answers null once the handler
+  // has been started.
+  bool handle(bridge::Call& call) override;
 
   // Opens `url` with the application the system associates with it (the
   // system browser for web pages); does not wait for it.

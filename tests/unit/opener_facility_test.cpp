@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/opener_facility.h"
+#include "support/command_fixture.h"
 
 namespace {
 
@@ -16,6 +17,77 @@ TEST(OpenerFacility, InjectsTheLinkClickHandlerOnlyWhenInterceptingLinks) {
 
 TEST(OpenerFacility, LaunchingBeforeInitFails) {
   EXPECT_FALSE(OpenerFacility(true).launch_in_system_browser("https://vurn.example/"));
+}
+
+class OpenUrl : public vurn::testing::CommandFixture {
+ protected:
+  void SetUp() override {
+    vurn::app::Builder builder;
+    auto facility = std::make_unique<OpenerFacility>(true);
+    opener = facility.get();
+    builder.facility(std::move(facility));
+    start(std::move(builder));
+    ASSERT_TRUE(opener->init(app));
+  }
+
+  vurn::testing::Answer open(nlohmann::json arguments) {
+    auto c = call("open_url", std::move(arguments));
+    EXPECT_TRUE(opener->handle(c));
+    return answer_of(sinks.size() - 1);
+  }
+
+  std::vector<std::string>& opened() { return platform->fake_system.opened; }
+
+  OpenerFacility* opener = nullptr;
+};
+
+TEST_F(OpenUrl, WebMailAndPhoneAddressesOpenWithTheDefaultHandler) {
+  for (const char* url : {"https://example.com/a?b#c", "http://x.test", "mailto:a@b.test",
+                          "tel:+4912345"}) {
+    auto answer = open({{"url", url}});
+    EXPECT_TRUE(answer.success) << url << ": " << answer.value;
+    EXPECT_EQ(answer.value, nullptr);
+  }
+  EXPECT_EQ(opened(), (std::vector<std::string>{"https://example.com/a?b#c", "http://x.test",
+                                                "mailto:a@b.test", "tel:+4912345"}));
+}
+
+TEST_F(OpenUrl, EverythingElseIsRefusedAndNothingOpens) {
+  const std::pair<nlohmann::json, const char*> cases[] = {
+      {{{"url", "file:///etc/passwd"}}, "Not allowed to open url file:///etc/passwd"},
+      {{{"url", "data:text/html,hi"}}, "Not allowed to open url data:text/html,hi"},
+      {{{"url", "/usr/bin/xterm"}}, "Not allowed to open url /usr/bin/xterm"},
+      {{{"url", "HTTPS://example.com/"}}, "Not allowed to open url HTTPS://example.com/"},
+      {{{"url", " https://example.com/"}}, "Not allowed to open url  https://example.com/"},
+      {{{"url", "https://example.com/"}, {"with", "firefox"}},
+       "Not allowed to open url https://example.com/ with firefox"},
+      {{{"url", "https://example.com/"}, {"with", ""}},
+       "Not allowed to open url https://example.com/ with "},
+  };
+  for (const auto& [arguments, text] : cases) {
+    auto answer = open(arguments);
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.value, text);
+  }
+  EXPECT_TRUE(opened().empty());
+}
+
+TEST_F(OpenUrl, AHandlerThatCannotStartAnswersTheSystemText) {
+  platform->fake_system.open_error = "No application is registered as handling this file";
+  auto answer = open({{"url", "https://example.com/"}});
+  EXPECT_FALSE(answer.success);
+  EXPECT_EQ(answer.value, "No application is registered as handling this file");
+}
+
+TEST_F(OpenUrl, ArgumentsAreChecked) {
+  EXPECT_EQ(open(nlohmann::json::object()).value,
+            "invalid args `url` for command `open_url`: command open_url missing required key "
+            "url");
+  EXPECT_EQ(open({{"url", "https://example.com/"}, {"with", 1}}).value,
+            "invalid args `with` for command `open_url`: invalid type: integer `1`, expected a "
+            "string");
+  auto c = call("open");
+  EXPECT_FALSE(opener->handle(c));
 }
 
 }  // namespace
