@@ -68,6 +68,9 @@ class User:
             # and the web process warns on standard error.
             "NO_AT_BRIDGE": "1",
             "WEBKIT_A11Y_BUS_ADDRESS": "",
+            # Without a session bus, dconf cannot store what GTK's file chooser
+            # remembers, and says so on standard error at each change.
+            "GSETTINGS_BACKEND": "memory",
             **display.env,
             **extra,
         }
