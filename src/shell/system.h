@@ -22,6 +22,11 @@ class System {
   virtual Result<std::filesystem::path> local_data_folder() = 0;
   virtual std::filesystem::path temp_folder() = 0;
 
+  // Replaces `file` with `contents` in one step: a crash or power loss at
+  // any moment leaves either the old or the new file, never a partial one.
+  virtual Result<void> replace_file(const std::filesystem::path& file,
+                                    std::string_view contents) = 0;
+
   // Opens `target` (a URL or a file path) with the application the system
   // associates with it, or with the named application; does not wait for it.
   virtual Result<void> open_with_system(std::string_view target,
