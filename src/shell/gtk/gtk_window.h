@@ -49,10 +49,20 @@ class GtkShellWindow final : public Window {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean report_geometry(gpointer self);
+  static gboolean end_settling(gpointer self);
 
   int scale() const;
+  GdkWindowState gdk_state() const;
+  Result<void> alive() const;
+  // Geometry set before the window first appears is applied by the window
+  // manager as it maps the window; the events that follow are not the user's.
+  void expect_initial_geometry();
+  void geometry_changed();
+  void stop_reporting();
 
   GtkPlatform& platform_;
   Host& host_;
@@ -61,9 +71,15 @@ class GtkShellWindow final : public Window {
   NavigationHook navigation_hook_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;
-  GdkWindowState state_ = static_cast<GdkWindowState>(0);
+  // Last geometry reported to the host (or taken over while settling).
   PhysicalPosition last_position_{};
   PhysicalSize last_size_{};
+  bool mapped_ = false;
+  // From the first geometry setter before mapping until the window manager
+  // has gone quiet after mapping: geometry changes are not reported.
+  bool settling_ = false;
+  guint report_source_ = 0;
+  guint settle_source_ = 0;
   bool destroyed_ = false;
 };
 
