@@ -44,7 +44,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
     webkit_user_script_unref(script);
   }
   webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                          "user-content-manager", content, nullptr));
+                                          "user-content-manager", content, "website-policies",
+                                          platform_.website_policies(), nullptr));
   g_object_unref(content);
   platform_.configure_webview(webview_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
