@@ -142,6 +142,7 @@ void Application::on_close_requested(shell::Window& window) {
 }
 
 void Application::on_window_destroyed(shell::Window& window) {
+  next_document(window.label());
   each_facility([&](Facility& f) { f.on_window_destroyed(window); });
   std::shared_ptr<shell::Window> gone;
   bool last = false;
@@ -160,12 +161,29 @@ void Application::on_window_destroyed(shell::Window& window) {
   if (last) platform_->quit(0);
 }
 
+std::uint64_t Application::document_generation(std::string_view label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = documents_.find(label);
+  return it == documents_.end() ? 0 : it->second;
+}
+
+void Application::next_document(std::string_view label) {
+  std::lock_guard lock(windows_mutex_);
+  auto it = documents_.find(label);
+  if (it == documents_.end())
+    documents_.emplace(std::string(label), 1);
+  else
+    ++it->second;
+}
+
 void Application::on_document_started(shell::Window& window) {
+  next_document(window.label());
   each_facility([&](Facility& f) { f.on_document_started(window); });
 }
 
-void Application::on_page_call(shell::Window& window, shell::PageCall call) {
-  bridge_.handle(shared_from_this(), this->window(window.label()), std::move(call));
+void Application::on_page_call(shell::Window* window, shell::PageCall call) {
+  bridge_.handle(shared_from_this(), window ? this->window(window->label()) : nullptr,
+                 std::move(call));
 }
 
 }  // namespace vurn::app

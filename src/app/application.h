@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -69,6 +70,10 @@ class Application : public std::enable_shared_from_this<Application>,
   // end of the process, the installer hand-off included.
   void run_pre_exit_hook();
 
+  // Counts the top-level documents a window has shown; a page's channels
+  // live as long as its document. Any thread.
+  std::uint64_t document_generation(std::string_view label) const;
+
  private:
   // shell::Host
   void on_loop_started() override;
@@ -79,7 +84,8 @@ class Application : public std::enable_shared_from_this<Application>,
   void on_close_requested(shell::Window& window) override;
   void on_window_destroyed(shell::Window& window) override;
   void on_document_started(shell::Window& window) override;
-  void on_page_call(shell::Window& window, shell::PageCall call) override;
+  void on_page_call(shell::Window* window, shell::PageCall call) override;
+  void next_document(std::string_view label);
 
   void shut_down_directly(int code);
   template <class Fn>
@@ -96,6 +102,7 @@ class Application : public std::enable_shared_from_this<Application>,
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<shell::Window>, std::less<>> windows_;
+  std::map<std::string, std::uint64_t, std::less<>> documents_;
 
   std::atomic<bool> restart_requested_{false};
   std::once_flag pre_exit_once_;

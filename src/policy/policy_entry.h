@@ -1,18 +1,21 @@
 // One permission to call one command, as the access policy stores it.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <vector>
+
+#include "policy/glob.h"
+#include "policy/remote_page_pattern.h"
 
 namespace vurn::policy {
 
-enum class PageKind { local, remote };
-
 struct PolicyEntry {
-  PageKind page = PageKind::local;
-  std::string remote_pattern;  // URL pattern text, for remote entries
-  std::vector<std::string> window_labels;   // shell-style globs
-  std::vector<std::string> webview_labels;  // shell-style globs
+  // None: the entry covers local pages; else the remote pages that match.
+  std::optional<RemotePagePattern> remote_pages;
+  std::vector<Glob> window_labels;
+  std::vector<Glob> webview_labels;
+
+  bool covers_local_pages() const { return !remote_pages; }
 };
 
 }  // namespace vurn::policy

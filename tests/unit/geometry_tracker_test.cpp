@@ -5,25 +5,31 @@
 
 #include <vector>
 
-#include "fake_geometry_window.h"
+#include "support/fake_platform.h"
 
 namespace vurn::state {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::FakeGeometryWindow;
+using testing::FakeWindow;
 
 const std::vector<shell::Monitor> one_monitor{{{0, 0}, {1920, 1080}, 1.0}};
 
 constexpr GeometryRecord normal_record{1000, 700, 100, 80, 60, 50, false, true, true, false};
 
+GeometryRecord with(GeometryRecord record, auto change) {
+  change(record);
+  return record;
+}
+
 class GeometryTrackerTest : public ::testing::Test {
  protected:
+  GeometryTrackerTest() { window.position = {40, 30}; }
   GeometryRecord record() { return tracker.records().at("main"); }
   void load(const GeometryRecord& r) { tracker.load({{"main", r}}); }
 
   GeometryTracker tracker;
-  FakeGeometryWindow window;
+  FakeWindow window{"main"};
 };
 
 // --- restore -------------------------------------------------------------
@@ -31,48 +37,48 @@ class GeometryTrackerTest : public ::testing::Test {
 TEST_F(GeometryTrackerTest, RestoresANormalWindowInOrder) {
   load(normal_record);
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls,
-              ElementsAre("set_decorated true", "set_outer_position 100,80",
-                          "set_inner_size 1000x700", "set_fullscreen false", "show", "focus"));
+  EXPECT_THAT(window.log,
+              ElementsAre("decorated", "position", "size", "fullscreen", "show", "focus"));
+  EXPECT_EQ(window.position, (shell::PhysicalPosition{100, 80}));
+  EXPECT_EQ(window.size, (shell::PhysicalSize{1000, 700}));
   EXPECT_EQ(record(), normal_record);
 }
 
 TEST_F(GeometryTrackerTest, RestoresAMaximizedWindowAtItsPositionBeforeMaximizing) {
-  GeometryRecord saved = normal_record;
-  saved.maximized = true;
-  saved.x = -8;
-  saved.y = -8;
-  load(saved);
+  load(with(normal_record, [](auto& r) {
+    r.maximized = true;
+    r.x = r.y = -8;
+  }));
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("set_decorated true", "set_outer_position 60,50",
-                                        "set_inner_size 1000x700", "maximize",
-                                        "set_fullscreen false", "show", "focus"));
+  EXPECT_THAT(window.log, ElementsAre("decorated", "position", "size", "maximize", "fullscreen",
+                                      "show", "focus"));
+  EXPECT_EQ(window.position, (shell::PhysicalPosition{60, 50}));
+  EXPECT_EQ(window.size, (shell::PhysicalSize{1000, 700}));
 }
 
 TEST_F(GeometryTrackerTest, LeavesThePositionToTheShellWhenItsMonitorIsGone) {
-  GeometryRecord saved = normal_record;
-  saved.x = 2500;
-  saved.y = 100;
-  load(saved);
+  load(with(normal_record, [](auto& r) { r.x = 2500; }));
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("set_decorated true", "set_inner_size 1000x700",
-                                        "set_fullscreen false", "show", "focus"));
+  EXPECT_THAT(window.log, ElementsAre("decorated", "size", "fullscreen", "show", "focus"));
+  EXPECT_EQ(window.position, (shell::PhysicalPosition{40, 30}));
 }
 
 TEST_F(GeometryTrackerTest, RestoresFullScreenFramelessAndHidden) {
-  GeometryRecord saved = normal_record;
-  saved.fullscreen = true;
-  saved.decorated = false;
-  saved.visible = false;
-  load(saved);
+  load(with(normal_record, [](auto& r) {
+    r.fullscreen = true;
+    r.decorated = false;
+    r.visible = false;
+  }));
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("set_decorated false", "set_outer_position 100,80",
-                                        "set_inner_size 1000x700", "set_fullscreen true"));
+  EXPECT_THAT(window.log, ElementsAre("decorated", "position", "size", "fullscreen"));
+  EXPECT_TRUE(window.fullscreen);
+  EXPECT_FALSE(window.decorated);
+  EXPECT_FALSE(window.visible);
 }
 
 TEST_F(GeometryTrackerTest, WithoutARecordRecordsTheWindowAsItIsAndShowsIt) {
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("show", "focus"));
+  EXPECT_THAT(window.log, ElementsAre("show", "focus"));
   // Read before showing: `visible` is what the window was then.
   EXPECT_EQ(record(), (GeometryRecord{1280, 860, 40, 30, 0, 0, false, false, true, false}));
 }
@@ -80,7 +86,7 @@ TEST_F(GeometryTrackerTest, WithoutARecordRecordsTheWindowAsItIsAndShowsIt) {
 TEST_F(GeometryTrackerTest, TreatsTheDefaultRecordAsNone) {
   load(default_record);
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("show", "focus"));
+  EXPECT_THAT(window.log, ElementsAre("show", "focus"));
   EXPECT_EQ(record().width, 1280u);
   EXPECT_EQ(record().x, 40);
 }
@@ -89,14 +95,14 @@ TEST_F(GeometryTrackerTest, AFailedRestoreKeepsTheStepsDoneAndTheRecord) {
   load(normal_record);
   window.failing = "set_inner_size";
   tracker.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("set_decorated true", "set_outer_position 100,80"));
+  EXPECT_THAT(window.log, ElementsAre("decorated", "position"));
   EXPECT_EQ(record(), normal_record);
 }
 
 TEST_F(GeometryTrackerTest, AFailedFirstRecordingLeavesTheDefaultRecord) {
   window.failing = "outer_position";
   tracker.window_created(window, one_monitor);
-  EXPECT_TRUE(window.calls.empty());
+  EXPECT_TRUE(window.log.empty());
   EXPECT_EQ(record(), default_record);
 }
 
@@ -112,11 +118,9 @@ TEST_F(GeometryTrackerTest, IgnoresMovesRaisedByTheRestoreItself) {
 
 TEST_F(GeometryTrackerTest, RestoresOnlyTheTrackedAspects) {
   GeometryTracker size_only(StateFlags::size);
-  GeometryRecord saved = normal_record;
-  saved.maximized = true;
-  size_only.load({{"main", saved}});
+  size_only.load({{"main", with(normal_record, [](auto& r) { r.maximized = true; })}});
   size_only.window_created(window, one_monitor);
-  EXPECT_THAT(window.calls, ElementsAre("set_inner_size 1000x700"));
+  EXPECT_THAT(window.log, ElementsAre("size"));
 }
 
 // --- tracking ------------------------------------------------------------
@@ -124,10 +128,12 @@ TEST_F(GeometryTrackerTest, RestoresOnlyTheTrackedAspects) {
 TEST_F(GeometryTrackerTest, AMoveKeepsThePreviousPosition) {
   load(normal_record);
   tracker.moved(window, {300, 200});
-  EXPECT_EQ(record().prev_x, 100);
-  EXPECT_EQ(record().prev_y, 80);
-  EXPECT_EQ(record().x, 300);
-  EXPECT_EQ(record().y, 200);
+  EXPECT_EQ(record(), with(normal_record, [](auto& r) {
+              r.prev_x = 100;
+              r.prev_y = 80;
+              r.x = 300;
+              r.y = 200;
+            }));
 }
 
 TEST_F(GeometryTrackerTest, MaximizingLeavesTheNormalGeometryInTheRecord) {
@@ -157,7 +163,7 @@ TEST_F(GeometryTrackerTest, AFailingStateQueryCountsAsNo) {
 
 TEST_F(GeometryTrackerTest, IgnoresWindowsWithoutARecord) {
   load(normal_record);
-  FakeGeometryWindow other("other");
+  FakeWindow other("other");
   tracker.moved(other, {1, 2});
   tracker.resized(other, {3, 4});
   tracker.close_requested(other);
@@ -185,9 +191,8 @@ TEST_F(GeometryTrackerTest, CloseRequestKeepsTheNormalGeometryOfAMaximizedOrMini
     window.size = {1920, 1040};
     window.position = {-8, -8};
     tracker.close_requested(window);
-    GeometryRecord expected = normal_record;
-    expected.maximized = maximized;
-    EXPECT_EQ(record(), expected) << (maximized ? "maximized" : "minimized");
+    EXPECT_EQ(record(), with(normal_record, [&](auto& r) { r.maximized = maximized; }))
+        << (maximized ? "maximized" : "minimized");
   }
 }
 
@@ -208,16 +213,16 @@ TEST_F(GeometryTrackerTest, AFailingQueryEndsTheUpdateKeepingWhatWasStored) {
   window.decorated = false;
   window.failing = "is_visible";
   tracker.close_requested(window);
-  GeometryRecord expected = normal_record;
-  expected.fullscreen = true;
-  expected.decorated = false;
-  EXPECT_EQ(record(), expected);
+  EXPECT_EQ(record(), with(normal_record, [](auto& r) {
+              r.fullscreen = true;
+              r.decorated = false;
+            }));
 }
 
 TEST_F(GeometryTrackerTest, SaveUpdatesLiveWindowsAndKeepsOtherRecords) {
   GeometryRecord closed_earlier{800, 600, 5, 6, 7, 8, false, true, true, false};
   tracker.load({{"main", normal_record}, {"settings", closed_earlier}});
-  auto live = std::make_shared<FakeGeometryWindow>();
+  auto live = std::make_shared<FakeWindow>("main");
   live->position = {222, 111};
   live->visible = true;
   std::vector<std::shared_ptr<shell::Window>> windows{live};
@@ -230,7 +235,7 @@ TEST_F(GeometryTrackerTest, SaveUpdatesLiveWindowsAndKeepsOtherRecords) {
 
 TEST_F(GeometryTrackerTest, SaveGivesUpWhenALiveWindowCannotBeRead) {
   load(normal_record);
-  auto live = std::make_shared<FakeGeometryWindow>();
+  auto live = std::make_shared<FakeWindow>("main");
   live->failing = "is_maximized";
   std::vector<std::shared_ptr<shell::Window>> windows{live};
   EXPECT_FALSE(tracker.records_for_save(windows));

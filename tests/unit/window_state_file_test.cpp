@@ -1,11 +1,12 @@
 #include "state/window_state_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "support/fake_platform.h"
 #include "support/text.h"
 
 namespace vurn::state {
@@ -150,39 +151,15 @@ TEST_F(WindowStateFileOnDisk, MissingOrUnusableFileGivesNoRecords) {
   EXPECT_EQ(read(), with_field("prev_y", ""));
 }
 
-// Writes plainly; only replace_file is used by the save.
-class PlainFileSystem final : public shell::System {
- public:
-  Result<fs::path> roaming_data_folder() override { return fail("unused"); }
-  Result<fs::path> local_data_folder() override { return fail("unused"); }
-  fs::path temp_folder() override { return {}; }
-  Result<void> replace_file(const fs::path& file, std::string_view contents) override {
-    std::ofstream out(file, std::ios::binary);
-    out << contents;
-    if (!out) return fail("write failed");
-    return {};
-  }
-  Result<void> open_with_system(std::string_view, std::optional<std::string_view>) override {
-    return fail("unused");
-  }
-  Result<void> start_installer(const fs::path&, std::string_view) override {
-    return fail("unused");
-  }
-  Result<fs::path> executable_path() override { return fail("unused"); }
-  std::vector<std::string> startup_arguments() override { return {}; }
-  Result<void> spawn_self(const std::vector<std::string>&) override { return fail("unused"); }
-  [[noreturn]] void exit_process(int code) override { std::exit(code); }
-};
-
 TEST_F(WindowStateFileOnDisk, SaveCreatesTheDirectoryAndReplacesTheFile) {
-  PlainFileSystem system;
+  testing::FakeSystem system;
   dir_ /= "nested/app.vurn.desktop";
   ASSERT_TRUE(save_window_state(system, dir_, {{"main", maximized_record}}));
   EXPECT_EQ(read(), maximized_file);
 }
 
 TEST_F(WindowStateFileOnDisk, SaveFailsWhenTheDirectoryCannotBeMade) {
-  PlainFileSystem system;
+  testing::FakeSystem system;
   write("{}");
   EXPECT_FALSE(save_window_state(system, dir_ / window_state_file_name / "sub", {}));
 }

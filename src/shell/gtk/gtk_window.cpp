@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/gtk/gtk_ipc.h"
 #include "shell/gtk/gtk_platform.h"
 
 namespace vurn::shell::gtk {
@@ -48,6 +49,7 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
                                           platform_.website_policies(), nullptr));
   g_object_unref(content);
   platform_.configure_webview(webview_);
+  attach_window(webview_, this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
 
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -312,6 +314,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
   if (self->destroyed_) return;
   self->destroyed_ = true;
   self->stop_reporting();
+  attach_window(self->webview_, nullptr);
   self->host_.on_window_destroyed(*self);
 }
 

@@ -1,0 +1,40 @@
+// Decoding a command's JSON arguments, key by key, with the bridge's
+// invalid-argument text for a missing or ill-typed value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/call.h"
+#include "support/result.h"
+
+namespace vurn::bridge {
+
+// "invalid args `{key}` for command `{command}`: {reason}"
+std::string invalid_args(std::string_view key, std::string_view command,
+                         std::string_view reason);
+// "invalid type: {found}, expected {expected}"
+std::string invalid_type(const nlohmann::json& found, std::string_view expected);
+// "invalid value: {found}, expected {expected}"
+std::string invalid_value(const nlohmann::json& found, std::string_view expected);
+// What a JSON value is, in the reasons' words: null, boolean `true`, ...
+std::string describe_json(const nlohmann::json& value);
+
+// The value under `key`, or the invalid-argument text (bytes payload,
+// missing key). Null counts as present.
+Result<const nlohmann::json*> find_argument(const Call& call, std::string_view key);
+// The same, but an absent key or null gives nullptr (optional arguments).
+Result<const nlohmann::json*> find_optional_argument(const Call& call, std::string_view key);
+
+Result<std::string> take_string(const Call& call, std::string_view key);
+Result<std::optional<std::string>> take_optional_string(const Call& call, std::string_view key);
+Result<std::optional<bool>> take_optional_bool(const Call& call, std::string_view key);
+Result<std::int32_t> take_i32(const Call& call, std::string_view key);
+Result<std::optional<std::uint64_t>> take_optional_u64(const Call& call, std::string_view key);
+Result<std::uint32_t> take_u32(const Call& call, std::string_view key);
+
+}  // namespace vurn::bridge

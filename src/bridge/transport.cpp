@@ -1,0 +1,48 @@
+#include "bridge/transport.h"
+
+#include <charconv>
+
+namespace vurn::bridge {
+namespace {
+
+Result<std::uint64_t> parse_id(const std::string& text, const char* which) {
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return fail(std::string("invalid ") + which + " id");
+  return value;
+}
+
+Result<Arguments> parse_arguments(shell::PageCall& call) {
+  if (call.content_type == "application/octet-stream")
+    return Arguments(RawBytes{std::move(call.body)});
+  if (call.content_type != "application/json") return fail("unexpected content type");
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(call.body);
+  } catch (const nlohmann::json::parse_error& e) {
+    return fail(e.what());
+  }
+  call.body.clear();
+  call.body.shrink_to_fit();
+  return Arguments(std::move(json));
+}
+
+}  // namespace
+
+Result<DecodedCall> decode_transport(shell::PageCall& call) {
+  if (call.command.empty()) return fail("missing command name");
+  auto success = parse_id(call.success_id, "callback");
+  if (!success) return fail(success.error());
+  auto failure = parse_id(call.failure_id, "error");
+  if (!failure) return fail(failure.error());
+  if (call.invoke_key.empty()) return fail("missing invoke key");
+  auto origin = codec::parse_url(call.origin);
+  if (!origin) return fail("invalid origin: " + origin.error());
+  auto arguments = parse_arguments(call);
+  if (!arguments) return fail(arguments.error());
+  return DecodedCall{std::move(call.command), *success, *failure, std::move(call.invoke_key),
+                     std::move(*origin), std::move(*arguments)};
+}
+
+}  // namespace vurn::bridge

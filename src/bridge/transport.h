@@ -1,0 +1,27 @@
+// The transport check: a page call must arrive in the bridge's wire form
+// before anything else looks at it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bridge/call.h"
+#include "codec/url.h"
+#include "shell/page_call.h"
+#include "support/result.h"
+
+namespace vurn::bridge {
+
+struct DecodedCall {
+  std::string command;
+  std::uint64_t success_id = 0;
+  std::uint64_t failure_id = 0;
+  std::string invoke_key;
+  codec::Url origin;
+  Arguments arguments;
+};
+
+// The error is the short plain-text reason the page receives.
+Result<DecodedCall> decode_transport(shell::PageCall& call);
+
+}  // namespace vurn::bridge

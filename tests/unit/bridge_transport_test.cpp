@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "bridge/command_key.h"
+#include "bridge/invoke_key.h"
+#include "bridge/responder.h"
+#include "bridge/transport.h"
+
+namespace {
+
+using vurn::shell::PageCall;
+
+PageCall valid_call() {
+  PageCall call;
+  call.command = "plugin:app|version";
+  call.success_id = "1";
+  call.failure_id = "2";
+  call.invoke_key = "k";
+  call.origin = "https://vurn.example";
+  call.content_type = "application/json";
+  call.body = "{}";
+  return call;
+}
+
+TEST(BridgeTransport, AcceptsTheWireForm) {
+  auto call = valid_call();
+  call.body = R"({"url":"https://x.test/"})";
+  auto decoded = vurn::bridge::decode_transport(call);
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(decoded->command, "plugin:app|version");
+  EXPECT_EQ(decoded->success_id, 1u);
+  EXPECT_EQ(decoded->failure_id, 2u);
+  EXPECT_EQ(decoded->origin.href, "https://vurn.example/");
+  EXPECT_EQ(std::get<nlohmann::json>(decoded->arguments)["url"], "https://x.test/");
+}
+
+TEST(BridgeTransport, RawBytesStayBytes) {
+  auto call = valid_call();
+  call.content_type = "application/octet-stream";
+  call.body = std::string("\0\xff", 2);
+  auto decoded = vurn::bridge::decode_transport(call);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(std::get<vurn::bridge::RawBytes>(decoded->arguments).bytes, std::string("\0\xff", 2));
+}
+
+TEST(BridgeTransport, RefusesCallsOutOfForm) {
+  struct Case {
+    void (*mutate)(PageCall&);
+    const char* reason_prefix;
+  };
+  const Case cases[] = {
+      {[](PageCall& c) { c.command.clear(); }, "missing command"},
+      {[](PageCall& c) { c.success_id = "x1"; }, "invalid callback id"},
+      {[](PageCall& c) { c.failure_id = ""; }, "invalid error id"},
+      {[](PageCall& c) { c.invoke_key.clear(); }, "missing invoke key"},
+      {[](PageCall& c) { c.origin = "null"; }, "invalid origin"},
+      {[](PageCall& c) { c.origin.clear(); }, "invalid origin"},
+      {[](PageCall& c) { c.content_type = "text/html"; }, "unexpected content type"},
+      {[](PageCall& c) { c.body = "{\"a\":"; }, "[json.exception.parse_error"},
+  };
+  for (const auto& c : cases) {
+    auto call = valid_call();
+    c.mutate(call);
+    auto decoded = vurn::bridge::decode_transport(call);
+    ASSERT_FALSE(decoded) << c.reason_prefix;
+    EXPECT_TRUE(decoded.error().starts_with(c.reason_prefix)) << decoded.error();
+  }
+}
+
+TEST(CommandKey, SplitsPluginKeys) {
+  using vurn::bridge::split_plugin_key;
+  EXPECT_FALSE(split_plugin_key("save_file"));
+  EXPECT_FALSE(split_plugin_key("Plugin:app|version"));
+  auto k = split_plugin_key("plugin:opener|open_url");
+  EXPECT_EQ(k->facility, "opener");
+  EXPECT_EQ(k->command, "open_url");
+  k = split_plugin_key("plugin:dialog");
+  EXPECT_EQ(k->facility, "dialog");
+  EXPECT_EQ(k->command, "");
+  k = split_plugin_key("plugin:a|b|c");
+  EXPECT_EQ(k->command, "b");
+  EXPECT_EQ(vurn::bridge::plugin_not_found("x"), "plugin x not found");
+  EXPECT_EQ(vurn::bridge::command_not_found("y"), "Command y not found");
+}
+
+TEST(InvokeKey, IsLongRandomHex) {
+  auto a = vurn::bridge::generate_invoke_key();
+  auto b = vurn::bridge::generate_invoke_key();
+  EXPECT_EQ(a.size(), 32u);  // 128 bits
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(vurn::bridge::invoke_key_matches(a, a));
+  EXPECT_FALSE(vurn::bridge::invoke_key_matches(a, b));
+  EXPECT_FALSE(vurn::bridge::invoke_key_matches(a, a.substr(1)));
+}
+
+struct CountingSink : vurn::shell::ReplySink {
+  std::atomic<int> answers{0};
+  std::string last;
+  void answer(bool, std::string json) override {
+    ++answers;
+    last = json;
+  }
+  void refuse(std::string) override { ++answers; }
+  void drop() override { ++answers; }
+};
+
+TEST(Responder, AnswersExactlyOnceAcrossThreads) {
+  for (int round = 0; round < 50; ++round) {
+    auto sink = std::make_shared<CountingSink>();
+    vurn::bridge::Responder responder(
+        [](std::function<void()> task) {
+          task();
+          return true;
+        },
+        sink);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 8; ++i)
+      threads.emplace_back([responder, i] {
+        if (i % 2)
+          responder.resolve(i);
+        else
+          responder.reject("e" + std::to_string(i));
+      });
+    threads.clear();
+    EXPECT_EQ(sink->answers.load(), 1);
+    EXPECT_TRUE(responder.answered());
+  }
+}
+
+TEST(Responder, ErrorsTravelAsJsonStrings) {
+  auto sink = std::make_shared<CountingSink>();
+  vurn::bridge::Responder responder(
+      [](std::function<void()> task) {
+        task();
+        return true;
+      },
+      sink);
+  responder.reject("a \"quoted\" text");
+  EXPECT_EQ(sink->last, R"("a \"quoted\" text")");
+}
+
+}  // namespace
