@@ -17,7 +17,10 @@ class System {
   virtual ~System() = default;
 
   // The user's roaming configuration folder and local data folder, without
-  // the application identifier.
+  // the application identifier. On Windows these are the known folders
+  // RoamingAppData and LocalAppData of the current user, looked up with
+  // default flags on every call; elsewhere the XDG configuration and data
+  // homes.
   virtual Result<std::filesystem::path> roaming_data_folder() = 0;
   virtual Result<std::filesystem::path> local_data_folder() = 0;
   virtual std::filesystem::path temp_folder() = 0;
