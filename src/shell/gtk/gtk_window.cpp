@@ -9,9 +9,9 @@
 namespace vurn::shell::gtk {
 namespace {
 
-// How long the window manager must stay quiet after mapping a window before
-// its geometry counts as the user's.
-constexpr guint settle_quiet_ms = 250;
+// How long the window manager must stay quiet after mapping a window, or
+// after changing its state, before it counts as done.
+constexpr guint quiet_ms = 250;
 
 int to_logical(std::int64_t physical, int scale) {
   return static_cast<int>(std::lround(static_cast<double>(physical) / scale));
@@ -237,7 +237,7 @@ void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoi
 }
 
 void GtkShellWindow::expect_initial_geometry() {
-  if (!mapped_) settling_ = true;
+  if (!mapped_) phase_ = Phase::restoring;
 }
 
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
@@ -245,8 +245,12 @@ gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer d
   return FALSE;
 }
 
-gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState*, gpointer data) {
-  static_cast<GtkShellWindow*>(data)->geometry_changed();
+gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  constexpr auto states = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+  if (self->mapped_ && self->phase_ == Phase::normal && (event->changed_mask & states))
+    self->phase_ = Phase::changing_state;
+  self->geometry_changed();
   return FALSE;
 }
 
@@ -262,45 +266,50 @@ void GtkShellWindow::geometry_changed() {
   // the window manager may announce a new state after the configure event
   // that goes with it.
   if (!report_source_)
-    report_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, report_geometry, this, nullptr);
-  if (settling_ && mapped_) {
-    if (settle_source_) g_source_remove(settle_source_);
-    settle_source_ = g_timeout_add(settle_quiet_ms, end_settling, this);
+    report_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, on_report_idle, this, nullptr);
+  if (phase_ != Phase::normal && mapped_) {
+    if (quiet_source_) g_source_remove(quiet_source_);
+    quiet_source_ = g_timeout_add(quiet_ms, on_quiet, this);
   }
 }
 
-gboolean GtkShellWindow::report_geometry(gpointer data) {
+gboolean GtkShellWindow::on_report_idle(gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   self->report_source_ = 0;
-  auto position = self->outer_position();
-  auto size = self->inner_size();
-  if (!position || !size) return G_SOURCE_REMOVE;
-  bool moved = *position != self->last_position_;
-  bool resized = *size != self->last_size_;
-  self->last_position_ = *position;
-  self->last_size_ = *size;
-  if (self->settling_) return G_SOURCE_REMOVE;
-  if (moved) self->host_.on_window_moved(*self, *position);
-  if (resized) self->host_.on_window_resized(*self, *size);
+  // A change of state is reported once, when it is complete.
+  if (self->phase_ != Phase::changing_state) self->take_geometry(self->phase_ == Phase::normal);
   return G_SOURCE_REMOVE;
 }
 
-gboolean GtkShellWindow::end_settling(gpointer data) {
+gboolean GtkShellWindow::on_quiet(gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   // Events still queued belong to the burst: wait for them.
   if (gdk_events_pending()) return G_SOURCE_CONTINUE;
-  self->settle_source_ = 0;
-  self->settling_ = false;
-  if (auto position = self->outer_position()) self->last_position_ = *position;
-  if (auto size = self->inner_size()) self->last_size_ = *size;
+  self->quiet_source_ = 0;
+  bool restored = self->phase_ == Phase::restoring;
+  self->phase_ = Phase::normal;
+  self->take_geometry(!restored);
   return G_SOURCE_REMOVE;
+}
+
+void GtkShellWindow::take_geometry(bool report) {
+  auto position = outer_position();
+  auto size = inner_size();
+  if (!position || !size) return;
+  bool moved = *position != last_position_;
+  bool resized = *size != last_size_;
+  last_position_ = *position;
+  last_size_ = *size;
+  if (!report) return;
+  if (moved) host_.on_window_moved(*this, *position);
+  if (resized) host_.on_window_resized(*this, *size);
 }
 
 void GtkShellWindow::stop_reporting() {
   if (report_source_) g_source_remove(report_source_);
-  if (settle_source_) g_source_remove(settle_source_);
+  if (quiet_source_) g_source_remove(quiet_source_);
   report_source_ = 0;
-  settle_source_ = 0;
+  quiet_source_ = 0;
 }
 
 gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
