@@ -3,6 +3,7 @@
 #include "app/startup_failure.h"
 #include "codec/url.h"
 #include "policy/navigation.h"
+#include "policy/top_frame_rules.h"
 #include "update/startup_flow.h"
 
 namespace vurn::app {
@@ -23,6 +24,7 @@ Result<void> setup_main_window(const AppHandle& app) {
   spec.inner_size = {1280, 860};
   spec.min_inner_size = {760, 480};
   spec.navigation_hook = policy::make_navigation_hook(std::move(for_navigation));
+  spec.top_frame_rules = policy::top_frame_content_rules(app->settings().service.host);
 
   auto window = app->create_window(spec);
   if (!window) return fail(window.error());

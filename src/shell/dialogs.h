@@ -36,6 +36,35 @@ struct MessageRequest {
 // set's cancelling choice: Cancel, No or Ok for the one-button set.
 enum class MessageAnswer { ok, cancel, yes, no };
 
+// The buttons of a set, in order, by the answer each gives.
+inline std::vector<MessageAnswer> button_answers(ButtonSet set) {
+  switch (set) {
+    case ButtonSet::ok:
+      return {MessageAnswer::ok};
+    case ButtonSet::ok_cancel:
+      return {MessageAnswer::ok, MessageAnswer::cancel};
+    case ButtonSet::yes_no:
+      return {MessageAnswer::yes, MessageAnswer::no};
+    case ButtonSet::yes_no_cancel:
+      break;
+  }
+  return {MessageAnswer::yes, MessageAnswer::no, MessageAnswer::cancel};
+}
+
+// What closing the box without a button answers.
+inline MessageAnswer closing_answer(ButtonSet set) {
+  switch (set) {
+    case ButtonSet::ok:
+      return MessageAnswer::ok;
+    case ButtonSet::yes_no:
+      return MessageAnswer::no;
+    case ButtonSet::ok_cancel:
+    case ButtonSet::yes_no_cancel:
+      break;
+  }
+  return MessageAnswer::cancel;
+}
+
 struct FileFilter {
   std::string name;
   std::vector<std::string> extensions;  // without the dot

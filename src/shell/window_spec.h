@@ -11,8 +11,8 @@ namespace vurn::shell {
 
 enum class Navigation { allow, refuse };
 
-// Consulted before every top-level navigation of the web view, each redirect
-// step included; never for frames.
+// Consulted for top-level navigations of the web view, each redirect step
+// included; never for frames. Refusing may hand the URL to the system.
 using NavigationHook = std::function<Navigation(std::string_view url)>;
 
 struct WindowSpec {
@@ -22,6 +22,9 @@ struct WindowSpec {
   LogicalSize inner_size;
   LogicalSize min_inner_size;
   NavigationHook navigation_hook;  // may be empty: everything is allowed
+  // Engine content rules (JSON) that stop refused top-level loads before
+  // their request is sent; the backend then consults the hook for them.
+  std::string top_frame_rules;
 };
 
 }  // namespace vurn::shell

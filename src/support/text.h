@@ -12,4 +12,8 @@ namespace vurn {
 std::string fill(std::string_view pattern,
                  std::initializer_list<std::string_view> args);
 
+// Replaces every occurrence of `from`, left to right; replaced text is not
+// searched again.
+void replace_all(std::string& text, std::string_view from, std::string_view to);
+
 }  // namespace vurn

@@ -70,17 +70,18 @@ std::strong_ordering compare_lists(const std::vector<std::string>& a,
   return a.size() <=> b.size();
 }
 
-// Build identifiers may carry leading zeros: compare numeric ones by value.
+// Build identifiers may carry leading zeros: numeric ones compare by value,
+// and equal values by length (1 < 01 < 001), so that only identical
+// identifiers compare equal.
 std::strong_ordering compare_build_identifier(const std::string& a, const std::string& b) {
   if (is_digits(a) && is_digits(b)) {
-    auto strip = [](const std::string& s) {
-      std::size_t i = s.find_first_not_of('0');
-      return i == std::string::npos ? std::string("0") : s.substr(i);
+    auto value = [](const std::string& s) {
+      return std::string_view(s).substr(std::min(s.find_first_not_of('0'), s.size()));
     };
-    std::string x = strip(a), y = strip(b);
+    std::string_view x = value(a), y = value(b);
     if (x.size() != y.size()) return x.size() <=> y.size();
     if (auto c = x.compare(y) <=> 0; c != 0) return c;
-    return a.compare(b) <=> 0;
+    return a.size() <=> b.size();
   }
   return compare_identifier(a, b);
 }

@@ -65,6 +65,9 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
     data = webkit_website_data_manager_new(nullptr);
   }
   context_ = webkit_web_context_new_with_website_data_manager(data);
+  content_rules_dir_ = environment.user_data_folder
+                           ? (*environment.user_data_folder / "webview" / "content-rules").string()
+                           : (std::filesystem::path(g_get_tmp_dir()) / "vurn-content-rules").string();
   // The window shows remote content: keep the web process sandboxed.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   register_ipc_scheme(context_, &host_);
@@ -167,25 +170,25 @@ void GtkPlatform::configure_webview(WebKitWebView* webview) {
     g_signal_connect(webview, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
 }
 
-void GtkPlatform::on_tls_errors(WebKitWebView* webview, gchar* failing_uri,
-                                GTlsCertificate* certificate, GTlsCertificateFlags,
-                                gpointer data) {
+gboolean GtkPlatform::on_tls_errors(WebKitWebView* webview, gchar* failing_uri,
+                                    GTlsCertificate* certificate, GTlsCertificateFlags,
+                                    gpointer data) {
   auto* self = static_cast<GtkPlatform*>(data);
   // Only the compiled certificate, and only for the service host's
   // subdomains (the host itself is allowed at start).
-  if (!g_tls_certificate_is_same(certificate, self->extra_cert_)) return;
+  if (!g_tls_certificate_is_same(certificate, self->extra_cert_)) return FALSE;
   GUri* uri = g_uri_parse(failing_uri, G_URI_FLAGS_NONE, nullptr);
-  if (!uri) return;
+  if (!uri) return FALSE;
   std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
   g_uri_unref(uri);
   std::string suffix = "." + self->trusted_host_;
   bool subdomain = host.size() > suffix.size() &&
                    host.compare(host.size() - suffix.size(), suffix.size(), suffix) == 0;
-  if (!subdomain) return;
+  if (!subdomain) return FALSE;
   webkit_web_context_allow_tls_certificate_for_host(self->context_, certificate, host.c_str());
   webkit_web_view_load_uri(webview, failing_uri);
+  return TRUE;
 }
-
 
 }  // namespace vurn::shell::gtk
 

@@ -32,9 +32,11 @@ class GtkPlatform final : public Platform {
   void configure_webview(WebKitWebView* webview);
   // Given to every web view as it is constructed.
   WebKitWebsitePolicies* website_policies() const { return website_policies_; }
+  // Where compiled content rules are kept.
+  std::string content_rules_dir() const { return content_rules_dir_; }
 
  private:
-  static void on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
+  static gboolean on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
                             gpointer self);
 
   Host* host_ = nullptr;
@@ -43,6 +45,7 @@ class GtkPlatform final : public Platform {
   WebViewSettings webview_settings_;
   GTlsCertificate* extra_cert_ = nullptr;
   std::string trusted_host_;
+  std::string content_rules_dir_;
   GMainLoop* loop_ = nullptr;
   std::thread::id main_thread_;
   int exit_code_ = 0;

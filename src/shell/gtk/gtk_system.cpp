@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "update/installer_launch.h"
+
 namespace vurn::shell::gtk {
 namespace {
 
@@ -70,8 +72,43 @@ Result<void> GtkSystem::open_with_system(std::string_view target,
   return {};
 }
 
-Result<void> GtkSystem::start_installer(const std::filesystem::path&, std::string_view) {
-  return fail("starting an installer is not supported here");
+// The desktop's default application for the installer file stands in for
+// the Windows shell's "open"; the parameter string's arguments follow the
+// file.
+Result<void> GtkSystem::start_installer(const std::filesystem::path& file,
+                                        std::string_view parameters) {
+  GError* error = nullptr;
+  GFile* gfile = g_file_new_for_path(file.c_str());
+  GFileInfo* info = g_file_query_info(gfile, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                      G_FILE_QUERY_INFO_NONE, nullptr, &error);
+  g_object_unref(gfile);
+  if (!info) return fail(take_error(error));
+  const char* type = g_file_info_get_content_type(info);
+  GAppInfo* app = type ? g_app_info_get_default_for_type(type, FALSE) : nullptr;
+  g_object_unref(info);
+  if (!app) return fail(g_dgettext("glib20", "No application is registered as handling this file"));
+
+  std::vector<std::string> exec;
+  const char* commandline = g_app_info_get_commandline(app);
+  gchar** words = nullptr;
+  if (commandline && g_shell_parse_argv(commandline, nullptr, &words, &error)) {
+    for (gchar** w = words; *w; ++w) exec.emplace_back(*w);
+    g_strfreev(words);
+  } else {
+    if (error) g_clear_error(&error);
+    exec.emplace_back(g_app_info_get_executable(app));
+  }
+  g_object_unref(app);
+
+  auto argv = update::desktop_launch_argv(exec, file.string(),
+                                          update::split_windows_parameters(parameters));
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  if (!g_spawn_async(nullptr, raw.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                     &error))
+    return fail(take_error(error));
+  return {};
 }
 
 Result<std::filesystem::path> GtkSystem::executable_path() {

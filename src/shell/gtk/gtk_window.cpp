@@ -25,7 +25,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
       host_(host),
       label_(spec.label),
       url_(spec.url),
-      navigation_hook_(spec.navigation_hook) {
+      navigation_hook_(spec.navigation_hook),
+      top_frame_rules_(spec.top_frame_rules) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_ref_sink(window_);
   gtk_window_set_title(window_, spec.title.c_str());
@@ -55,6 +56,7 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(webview_, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
@@ -72,7 +74,37 @@ GtkShellWindow::~GtkShellWindow() {
   }
 }
 
-void GtkShellWindow::load() { webkit_web_view_load_uri(webview_, url_.c_str()); }
+void GtkShellWindow::load() {
+  if (top_frame_rules_.empty() || !navigation_hook_) {
+    webkit_web_view_load_uri(webview_, url_.c_str());
+    return;
+  }
+  // Nothing loads before the rules are in force.
+  auto dir = platform_.content_rules_dir();
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(dir.c_str());
+  GBytes* rules = g_bytes_new(top_frame_rules_.data(), top_frame_rules_.size());
+  g_object_ref(window_);  // keeps `this` alive through the callback
+  webkit_user_content_filter_store_save(store, "top-frame", rules, nullptr, on_rules_compiled,
+                                        this);
+  g_bytes_unref(rules);
+  g_object_unref(store);
+}
+
+void GtkShellWindow::on_rules_compiled(GObject* store, GAsyncResult* result, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
+  if (!self->destroyed_) {
+    if (filter) {
+      webkit_user_content_manager_add_filter(
+          webkit_web_view_get_user_content_manager(self->webview_), filter);
+      self->rules_active_ = true;
+    }
+    webkit_web_view_load_uri(self->webview_, self->url_.c_str());
+  }
+  if (filter) webkit_user_content_filter_unref(filter);
+  g_object_unref(self->window_);
+}
 
 int GtkShellWindow::scale() const {
   return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
@@ -220,6 +252,12 @@ gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
+  if (self->rules_active_) {
+    // Frame or top level cannot be told apart here: the engine's rules stop
+    // refused top-level loads, and on_load_failed consults the hook.
+    if (webkit_navigation_action_is_redirect(action) && uri) self->last_redirect_ = uri;
+    return FALSE;
+  }
   if (self->navigation_hook_(uri ? uri : "") == Navigation::refuse) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -233,7 +271,22 @@ GtkWidget* GtkShellWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gp
 
 void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
+  if (event == WEBKIT_LOAD_STARTED) self->last_redirect_.clear();
   if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_document_started(*self);
+}
+
+gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
+                                        GError* error, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  if (!self->rules_active_ || !self->navigation_hook_ || error->domain != WEBKIT_POLICY_ERROR)
+    return FALSE;
+  // A blocked redirect reports the load's first URL; the hop it was blocked
+  // at is the one that leaves the service host.
+  std::string target = self->last_redirect_.empty() ? std::string(uri ? uri : "")
+                                                    : self->last_redirect_;
+  self->last_redirect_.clear();
+  if (self->navigation_hook_(target) == Navigation::refuse) return TRUE;  // stay, no error page
+  return FALSE;
 }
 
 void GtkShellWindow::expect_initial_geometry() {

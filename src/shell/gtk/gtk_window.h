@@ -47,6 +47,9 @@ class GtkShellWindow final : public Window {
                                    WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+  static void on_rules_compiled(GObject* store, GAsyncResult* result, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
@@ -72,6 +75,12 @@ class GtkShellWindow final : public Window {
   std::string label_;
   std::string url_;
   NavigationHook navigation_hook_;
+  std::string top_frame_rules_;
+  // While the engine enforces the top-frame rules, navigation actions pass
+  // and blocked top-level loads reach the hook; without them every
+  // navigation action goes to the hook.
+  bool rules_active_ = false;
+  std::string last_redirect_;  // latest redirect hop since the last top-level start
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;
   // What the window manager is doing with the window, as far as reports of

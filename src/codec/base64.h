@@ -1,0 +1,20 @@
+// Standard base64 (standard alphabet, canonical padding, nothing else
+// accepted). Its error texts reach the page and the updater's caller as they
+// stand.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/result.h"
+
+namespace vurn::codec {
+
+// Decodes in one pass into a buffer sized from the text length. The first
+// problem found from the start of the text is reported.
+Result<std::string> decode_base64(std::string_view text);
+
+// Encodes with padding.
+std::string encode_base64(std::string_view bytes);
+
+}  // namespace vurn::codec

@@ -1,0 +1,15 @@
+// UTF-8 checks and the UTF-16 form that Windows interfaces take.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vurn::codec {
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view text);
+
+// Ill-formed sequences become U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+
+}  // namespace vurn::codec

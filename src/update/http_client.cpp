@@ -1,0 +1,201 @@
+#include "update/http_client.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include "generated/build_config.h"
+#include "support/text.h"
+
+namespace vurn::update {
+namespace {
+
+constexpr long max_redirects = 10;
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
+}
+
+const std::string& user_agent() {
+  static const std::string agent = "vurn-updater/" + std::string(build::version_text);
+  return agent;
+}
+
+void init_curl_once() {
+  static const bool done = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
+  (void)done;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// The state of one transfer, shared with curl's callbacks.
+struct Transfer {
+  CURL* curl;
+  const BodyReader& reader;
+  // Of the response whose headers arrive now; reset by every status line, so
+  // that redirect responses leave nothing behind.
+  std::optional<std::uint64_t> content_length{};
+  bool content_length_seen = false;
+  ResponseHead head{};
+  bool head_delivered = false;
+  bool stopped = false;
+};
+
+// Hands the final response's head to the reader once; false once the reader
+// has stopped the transfer.
+bool deliver_head(Transfer& t) {
+  if (t.head_delivered) return !t.stopped;
+  t.head_delivered = true;
+  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.head.status);
+  t.head.content_length = t.content_length;
+  t.stopped = t.reader.on_head && !t.reader.on_head(t.head);
+  return !t.stopped;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  constexpr std::string_view name = "content-length:";
+  if (line.starts_with("HTTP/")) {
+    t.content_length.reset();
+    t.content_length_seen = false;
+  } else if (!t.content_length_seen && line.size() >= name.size() &&
+             iequals(line.substr(0, name.size()), name)) {
+    t.content_length = parse_content_length(line.substr(name.size()));
+    t.content_length_seen = true;
+  }
+  return size * count;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (!deliver_head(t)) return CURL_WRITEFUNC_ERROR;
+  if (t.reader.on_chunk) t.reader.on_chunk(std::string_view(data, size * count));
+  return size * count;
+}
+
+// Adds the PEM certificates to the connection's trust store, next to the
+// system's certificate authorities.
+CURLcode add_trusted_certs(CURL*, void* ssl_ctx, void* pem_text) {
+  const auto& pem = *static_cast<const std::string*>(pem_text);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return CURLE_OUT_OF_MEMORY;
+  int added = 0;
+  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    if (X509_STORE_add_cert(store, cert) == 1) ++added;
+    X509_free(cert);
+  }
+  ERR_clear_error();
+  BIO_free(bio);
+  return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+HeaderList header_list(const Headers& headers) {
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : headers) {
+    // "Name;" is how curl sends a header with an empty value.
+    std::string line = value.empty() ? name + ";" : name + ": " + value;
+    list = curl_slist_append(list, line.c_str());
+  }
+  return HeaderList(list);
+}
+
+void apply_options(CURL* curl, const ClientOptions& options) {
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent().c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, max_redirects);
+  // Outside input names the URLs: nothing but web requests, and redirects to
+  // https only unless insecure transport is allowed.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                   options.allow_insecure_redirects ? "http,https" : "https");
+  if (options.accept_invalid_certs) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+  if (options.accept_invalid_hostnames) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  if (options.timeout)
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout->count()));
+  if (options.no_proxy) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  } else if (options.proxy) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy->c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+  }
+  if (!options.extra_trusted_cert_pem.empty()) {
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_trusted_certs);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.extra_trusted_cert_pem);
+  }
+}
+
+}  // namespace
+
+Headers with_default_accept(Headers headers, std::string_view value) {
+  bool named = std::any_of(headers.begin(), headers.end(),
+                           [](const auto& h) { return iequals(h.first, "Accept"); });
+  if (!named) headers.emplace_back("Accept", std::string(value));
+  return headers;
+}
+
+std::optional<std::uint64_t> parse_content_length(std::string_view value) {
+  auto first = value.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  value = value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+  if (value.starts_with('+')) value.remove_prefix(1);
+  if (value.empty() || !std::all_of(value.begin(), value.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  std::uint64_t total = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), total);
+  if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return total;
+}
+
+Result<ResponseHead> http_get(const std::string& url, const Headers& headers,
+                              const ClientOptions& options, const BodyReader& reader) {
+  init_curl_once();
+  CurlHandle curl(curl_easy_init());
+  if (!curl) return fail(fill("error sending request for url ({}): {}", {url, "out of memory"}));
+  char error_text[CURL_ERROR_SIZE] = {};
+  Transfer transfer{.curl = curl.get(), .reader = reader};
+  HeaderList list = header_list(headers);
+
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  apply_options(c, options);
+
+  CURLcode code = curl_easy_perform(c);
+  if (transfer.stopped) return transfer.head;
+  if (code != CURLE_OK) {
+    std::string reason = *error_text ? error_text : curl_easy_strerror(code);
+    if (transfer.head_delivered) return fail("error reading response body: " + reason);
+    return fail(fill("error sending request for url ({}): {}", {url, reason}));
+  }
+  deliver_head(transfer);  // a response without a body
+  return transfer.head;
+}
+
+}  // namespace vurn::update

@@ -1,0 +1,26 @@
+#include "update/package_format.h"
+
+namespace vurn::update {
+namespace {
+
+using namespace std::string_view_literals;
+
+bool is_zip(std::string_view b) {
+  for (auto signature : {"PK\x03\x04"sv, "PK\x05\x06"sv, "PK\x07\x08"sv, "PK00PK\x03\x04"sv})
+    if (b.starts_with(signature)) return true;
+  return false;
+}
+
+// The compound-file signature that MSI packages start with.
+constexpr std::string_view compound_file = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv;
+
+}  // namespace
+
+Result<PackageFormat> detect_package_format(std::string_view bytes) {
+  if (is_zip(bytes)) return PackageFormat::zip;
+  if (bytes.starts_with("MZ")) return PackageFormat::nsis;
+  if (bytes.starts_with(compound_file)) return PackageFormat::msi;
+  return fail("invalid updater binary format");
+}
+
+}  // namespace vurn::update

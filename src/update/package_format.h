@@ -1,0 +1,15 @@
+// What kind of package the downloaded bytes are, told by their first bytes.
+#pragma once
+
+#include <string_view>
+
+#include "support/result.h"
+
+namespace vurn::update {
+
+enum class PackageFormat { zip, nsis, msi };
+
+// Fails with "invalid updater binary format" for anything else.
+Result<PackageFormat> detect_package_format(std::string_view bytes);
+
+}  // namespace vurn::update

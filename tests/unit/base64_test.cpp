@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codec/base64.h"
+
+namespace {
+
+using vurn::codec::decode_base64;
+using vurn::codec::encode_base64;
+
+struct DecodeCase {
+  std::string text;
+  std::string expected;  // the bytes, or the error text
+  bool ok;
+};
+
+class Base64Decode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Base64Decode, GivesTheBytesOrTheFirstProblem) {
+  const auto& c = GetParam();
+  auto decoded = decode_base64(c.text);
+  if (c.ok) {
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(*decoded, c.expected);
+  } else {
+    ASSERT_FALSE(decoded) << "decoded to " << *decoded;
+    EXPECT_EQ(decoded.error(), c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Base64Decode,
+    testing::Values(
+        DecodeCase{"", "", true},
+        DecodeCase{"QQ==", "A", true},
+        DecodeCase{"QUI=", "AB", true},
+        DecodeCase{"QUJD", "ABC", true},
+        DecodeCase{"SGVsbG8sIHdvcmxkIQ==", "Hello, world!", true},
+        DecodeCase{"AP8=", std::string("\x00\xff", 2), true},
+        // A data URL: the colon after "data".
+        DecodeCase{"data:application/pdf;base64,JVBERi0xLjQ=", "Invalid symbol 58, offset 4.",
+                   false},
+        // Broken into lines.
+        DecodeCase{"QUJD\r\nREVG", "Invalid symbol 13, offset 4.", false},
+        DecodeCase{"QUJD\nREVG", "Invalid symbol 10, offset 4.", false},
+        // A single line feed after valid text: reported at the last offset.
+        DecodeCase{"QUJDREVG\n", "Invalid symbol 10, offset 8.", false},
+        DecodeCase{"QQ==\n", "Invalid symbol 10, offset 4.", false},
+        // Missing padding.
+        DecodeCase{"QQ", "Invalid padding", false},
+        DecodeCase{"QUI", "Invalid padding", false},
+        DecodeCase{"QQ=", "Invalid padding", false},
+        // A last group of one symbol.
+        DecodeCase{"QUJDR", "Invalid input length: 5", false},
+        DecodeCase{"A", "Invalid input length: 1", false},
+        // Bits beyond the data in the last symbol.
+        DecodeCase{"QR==", "Invalid last symbol 82, offset 1.", false},
+        DecodeCase{"QUJ=", "Invalid last symbol 74, offset 2.", false},
+        // URL-safe alphabet.
+        DecodeCase{"QUJD-_==", "Invalid symbol 45, offset 4.", false},
+        DecodeCase{"QUJD_w==", "Invalid symbol 95, offset 4.", false},
+        // Misplaced padding.
+        DecodeCase{"Q===", "Invalid symbol 61, offset 1.", false},
+        DecodeCase{"====", "Invalid symbol 61, offset 0.", false},
+        DecodeCase{"QQ=A", "Invalid symbol 61, offset 2.", false},
+        DecodeCase{"QQ==QUJD", "Invalid symbol 61, offset 2.", false},
+        DecodeCase{"QUJD=", "Invalid symbol 61, offset 4.", false},
+        DecodeCase{"=", "Invalid symbol 61, offset 0.", false},
+        // Whitespace and bytes outside ASCII.
+        DecodeCase{" QQ==", "Invalid symbol 32, offset 0.", false},
+        DecodeCase{"QUJD QQ==", "Invalid symbol 32, offset 4.", false},
+        DecodeCase{"\xc3\xa9QQ", "Invalid symbol 195, offset 0.", false},
+        // The first problem from the start wins over a later one...
+        DecodeCase{"Q!JDQR==", "Invalid symbol 33, offset 1.", false},
+        // ...except a stray last character when one character is left over.
+        DecodeCase{"Q!JD\n", "Invalid symbol 10, offset 4.", false}));
+
+TEST(Base64, RoundTripsEveryLengthAndByte) {
+  std::mt19937 random(7);
+  for (std::size_t length = 0; length < 200; ++length) {
+    std::string bytes(length, '\0');
+    for (auto& b : bytes) b = static_cast<char>(random());
+    auto text = encode_base64(bytes);
+    EXPECT_EQ(text.size() % 4, 0u);
+    auto back = decode_base64(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, bytes);
+  }
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(*decode_base64(encode_base64(all)), all);
+}
+
+TEST(Base64, EncodesWithPadding) {
+  EXPECT_EQ(encode_base64(""), "");
+  EXPECT_EQ(encode_base64("A"), "QQ==");
+  EXPECT_EQ(encode_base64("AB"), "QUI=");
+  EXPECT_EQ(encode_base64("ABC"), "QUJD");
+  EXPECT_EQ(encode_base64(std::string("\xfb\xff", 2)), "+/8=");
+}
+
+}  // namespace

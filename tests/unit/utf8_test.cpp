@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "codec/utf8.h"
+
+namespace {
+
+using vurn::codec::is_valid_utf8;
+using vurn::codec::utf8_to_utf16;
+
+TEST(Utf8, AcceptsWellFormedTextOnly) {
+  for (const char* good : {"", "plain", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                           "\xef\xbf\xbf", "\xf4\x8f\xbf\xbf"})
+    EXPECT_TRUE(is_valid_utf8(good)) << good;
+  for (const char* bad : {"\xff", "\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
+                          "\xf4\x90\x80\x80", "\x80", "a\xe2\x82"})
+    EXPECT_FALSE(is_valid_utf8(bad)) << bad;
+}
+
+TEST(Utf8, ConvertsToUtf16WithReplacementForIllFormedBytes) {
+  EXPECT_EQ(utf8_to_utf16("C:\\Caf\xc3\xa9 \xf0\x9f\x98\x80"), u"C:\\Caf\u00e9 \U0001F600");
+  EXPECT_EQ(utf8_to_utf16("a\xffz"), u"a\uFFFDz");
+}
+
+}  // namespace
