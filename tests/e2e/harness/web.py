@@ -93,6 +93,10 @@ class TestService(demo.Service):
         self.route("/to-elsewhere", redirect(self.elsewhere_url), host=SERVICE_HOST)
         self.route(REPORT_PATH, no_content(), method="POST")
 
+    def route_dashboard(self, answer):
+        """What the program opens on: ANSWER replaces the sample dashboard."""
+        self.route(DASHBOARD_PATH, answer, host=SERVICE_HOST)
+
     def set_feed(self, answer):
         """What the update feed answers: a Response, a callable, or a dict sent as JSON."""
         if isinstance(answer, dict):

@@ -1,0 +1,110 @@
+"""The navigation policy and the link-click handler in the real window."""
+import json
+import time
+
+from harness.builds import OTHER_HOST, SERVICE_HOST, SUBDOMAIN_HOST
+from harness.web import script_page
+
+STILL_HERE = "setTimeout(() => report(location.href), 2000);"
+
+
+def stays_on_dashboard_after(service, script, launch):
+    service.route_dashboard(script_page(script + STILL_HERE))
+    launch()
+    assert service.wait_for_report() == service.dashboard_url
+
+
+def test_another_host_goes_to_the_browser_and_the_window_stays(launch, service, user):
+    stays_on_dashboard_after(service, f"location.href = {json.dumps(service.elsewhere_url)};",
+                             launch)
+    assert [(l.kind, l.args) for l in user.wait_for_launch()] == [
+        ("url", [service.elsewhere_url])]
+    assert not service.requests(host=OTHER_HOST)
+
+
+def test_a_redirect_to_another_host_is_refused_at_the_redirect(launch, service, user):
+    stays_on_dashboard_after(service, f"location.href = {json.dumps(service.redirect_url)};",
+                             launch)
+    assert [l.args for l in user.wait_for_launch()] == [[service.elsewhere_url]]
+    assert not service.requests(host=OTHER_HOST)
+
+
+def test_a_form_posted_to_another_host_sends_nothing_there(launch, service, user):
+    target = service.url("/collect", OTHER_HOST)
+    stays_on_dashboard_after(service, f"""
+      const form = document.createElement("form");
+      form.method = "POST"; form.action = {json.dumps(target)};
+      form.innerHTML = '<input name="secret" value="s3cr3t">';
+      document.body.appendChild(form); form.submit();""", launch)
+    assert [l.args for l in user.wait_for_launch()] == [[target]]
+    assert not service.requests(host=OTHER_HOST)
+
+
+def test_subdomains_and_the_service_host_load_in_the_window(launch, service, user):
+    deeper = service.url("/", "a.b." + SUBDOMAIN_HOST)
+    service.route("/", script_page(f"location.href = {json.dumps(deeper)};"),
+                  host=SUBDOMAIN_HOST)
+    service.route("/", script_page("report(location.href);"), host="a.b." + SUBDOMAIN_HOST)
+    service.route_dashboard(script_page(f"location.href = {json.dumps(service.subdomain_url)};"))
+    launch()
+    assert service.wait_for_report() == deeper
+    assert user.launches() == []
+
+
+def test_schemes_other_than_web_mail_and_telephone_are_not_launched(launch, service, user):
+    stays_on_dashboard_after(service, """
+      const steps = ["mailto:someone@vurn.test", "data:text/html,hi",
+                     "file:///etc/passwd", "vurn-custom:open"];
+      steps.forEach((url, i) => setTimeout(() => { location.href = url; }, 300 * i));""",
+                             launch)
+    time.sleep(1)
+    assert [l.args for l in user.launches()] == [["mailto:someone@vurn.test"]]
+
+
+def test_new_windows_open_nothing(launch, service, user):
+    service.route_dashboard(script_page(f"""
+      const opened = [window.open({json.dumps(service.elsewhere_url)}),
+                      window.open("/dashboard"), window.open("about:blank")];
+      report(opened.map(w => w === null));"""))
+    program = launch()
+    assert service.wait_for_report() == [True, True, True]
+    program.wait_for_window()
+    time.sleep(1)
+    assert len(program.windows()) == 1
+    assert user.launches() == []
+
+
+def test_links_meant_for_elsewhere_go_to_the_browser(launch, service, user):
+    same_host = service.url("/dashboard?from=link")
+    links = {"blank": (same_host, {}, "_blank"),
+             "shift": (service.elsewhere_url, {"shiftKey": True}, ""),
+             "mail": ("mailto:a@vurn.test", {"ctrlKey": True}, ""),
+             "custom": ("vurn-custom:x", {}, "_blank")}
+    script = "".join(
+        f"""{{ const a = document.createElement("a"); a.href = {json.dumps(href)};
+             a.target = {json.dumps(target)}; a.textContent = "{name}";
+             document.body.appendChild(a);
+             a.dispatchEvent(new MouseEvent("click", Object.assign(
+               {{bubbles: true, cancelable: true, composed: true}}, {json.dumps(mods)}))); }}"""
+        for name, (href, mods, target) in links.items())
+    stays_on_dashboard_after(service, script, launch)
+    user.wait_for_launch(3)
+    time.sleep(1)
+    assert sorted(tuple(l.args) for l in user.launches()) == sorted(
+        [(same_host,), (service.elsewhere_url,), ("mailto:a@vurn.test",)])
+
+
+def test_a_real_ctrl_click_goes_to_the_browser(launch, service, user):
+    service.route_dashboard(script_page(
+        f"""document.body.innerHTML = '<a id="l" href="{service.subdomain_url}"
+              style="position:fixed;left:0;top:0;width:400px;height:300px;display:block;
+                     background:#123">link</a>';
+            report("ready");"""))
+    program = launch()
+    window = program.wait_for_window()
+    assert service.wait_for_report() == "ready"
+    window.activate()
+    window.display.run("xdotool", "mousemove", "--window", str(window.id), "100", "100")
+    window.display.run("xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl")
+    assert [l.args for l in user.wait_for_launch()] == [[service.subdomain_url]]
+    assert not service.requests(host=SUBDOMAIN_HOST)
