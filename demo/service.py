@@ -6,11 +6,12 @@ table keyed by method, host and path, and records every request it receives.
 The demo runs it as a program; the end-to-end tests import it and change the
 routes while it runs.
 
-    demo/service.py --cert CERT --key KEY [--port 18443] [--host vurn.localhost]
+    demo/service.py --cert CERT --key KEY [--port 18443] [--host vurn.localhost] [--offer-update]
 """
 import argparse
 import dataclasses
 import http.server
+import json
 import pathlib
 import signal
 import socket
@@ -63,6 +64,11 @@ def no_content():
 
 def not_found():
     return Response(404, b"not found\n", {"Content-Type": "text/plain"})
+
+
+def hang_up():
+    """No answer at all: the connection is closed, as if the server could not be reached."""
+    return Response(status=0)
 
 
 class Service:
@@ -236,6 +242,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         )
         self.server.service._record(request)
         response = self.server.service._answer(request)
+        if not response.status:
+            self.close_connection = True
+            return
         self.send_response(response.status)
         for name, value in response.headers.items():
             self.send_header(name, value)
@@ -279,10 +288,19 @@ def main():
     parser.add_argument("--key", required=True, help="PEM private key of the certificate")
     parser.add_argument("--host", default="vurn.localhost", help="the service host name")
     parser.add_argument("--port", type=int, default=18443, help="the HTTPS port")
+    parser.add_argument("--offer-update", action="store_true",
+                        help="offer the signed sample update 0.2.7 on the update feed")
     args = parser.parse_args()
 
     service = Service(args.port, args.cert, args.key, verbose=True)
     add_sample_routes(service, args.host)
+    if args.offer_update:
+        import update_offer  # beside this script; makes the demo key on first use
+
+        manifest, package = update_offer.sample_offer(f"https://{args.host}:{args.port}")
+        service.route(FEED_PATH, page(json.dumps(manifest), "application/json"), host=args.host)
+        service.route(update_offer.PACKAGE_PATH, page(package, "application/octet-stream"),
+                      host=args.host)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     with service:
         print(f"service: https://{args.host}:{service.port()}{DASHBOARD_PATH}", flush=True)

@@ -8,16 +8,21 @@ key through VURN_UPDATE_PUBKEY:
     -DVURN_UPDATE_PUBKEY="$(demo/update_offer.py pubkey)"
 
 The service offers the package with sample_offer(): a manifest for the
-update feed and the package bytes it names.
+update feed and the package bytes it names. The end-to-end tests use the same
+functions with a key of their own.
 """
 import base64
 import pathlib
+import platform
 import subprocess
 import sys
 import tempfile
 
 STATE = pathlib.Path(__file__).resolve().parent / ".state" / "update-key"
 PACKAGE_PATH = "/downloads/desktop/Vurn-setup.exe"
+# Starts like a Windows program, so the updater takes it for an NSIS
+# installer; it installs nothing.
+SAMPLE_PACKAGE = b"MZ" + b"\0" * 62 + b"Vurn demo installer\n"
 
 
 def key_dir(state=STATE):
@@ -45,17 +50,20 @@ def sign(package, state=STATE):
         return base64.b64encode(path.with_name("package.minisig").read_bytes()).decode()
 
 
-def sample_offer(origin, version="0.2.7", state=STATE):
-    """(manifest, package bytes): VERSION offered at ORIGIN + PACKAGE_PATH."""
-    package = b"MZ" + b"\0" * 62 + b"Vurn demo installer\n"
-    entry = {"url": origin + PACKAGE_PATH, "signature": sign(package, state)}
-    manifest = {
+def manifest(url, signature, version="0.2.7"):
+    """The feed's answer offering VERSION at URL, for Linux and Windows copies."""
+    entry = {"url": url, "signature": signature}
+    return {
         "version": version,
         "notes": "A sample update from the demo service.",
         "pub_date": "2026-01-01T12:00:00Z",
-        "platforms": {"linux-x86_64": entry, "windows-x86_64": entry},
+        "platforms": {f"linux-{platform.machine()}": entry, "windows-x86_64": entry},
     }
-    return manifest, package
+
+
+def sample_offer(origin, version="0.2.7", state=STATE):
+    """(manifest, package bytes): VERSION offered at ORIGIN + PACKAGE_PATH."""
+    return manifest(origin + PACKAGE_PATH, sign(SAMPLE_PACKAGE, state), version), SAMPLE_PACKAGE
 
 
 if __name__ == "__main__":

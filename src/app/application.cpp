@@ -2,6 +2,7 @@
 
 #include "app/startup_failure.h"
 #include "state/data_locations.h"
+#include "state/webview_environment.h"
 
 namespace vurn::app {
 
@@ -22,6 +23,7 @@ Result<int> Application::run() {
 
   shell::EngineEnvironment environment;
   if (auto dir = local_data_dir()) environment.user_data_folder = *dir;
+  environment.webview = state::webview_settings();
   environment.extra_trusted_cert_pem = settings_.extra_trusted_cert_pem;
   environment.trusted_host = settings_.service.host;
   environment.default_icon_rgba = settings_.default_icon_rgba;

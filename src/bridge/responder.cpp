@@ -33,16 +33,20 @@ void Responder::deliver(std::function<void(shell::ReplySink&)> act) const {
   }
 }
 
-void Responder::resolve(const nlohmann::json& value) const {
-  deliver([text = value.dump()](shell::ReplySink& sink) mutable {
-    sink.answer(true, std::move(text));
+void Responder::answer(bool success, std::string json) const {
+  deliver([success, json = std::move(json)](shell::ReplySink& sink) mutable {
+    sink.answer(success, std::move(json));
   });
 }
 
+void Responder::resolve(const nlohmann::json& value) const { answer(true, value.dump()); }
+
+void Responder::resolve_ordered(const nlohmann::ordered_json& value) const {
+  answer(true, value.dump());
+}
+
 void Responder::reject(const std::string& error) const {
-  deliver([text = nlohmann::json(error).dump()](shell::ReplySink& sink) mutable {
-    sink.answer(false, std::move(text));
-  });
+  answer(false, nlohmann::json(error).dump());
 }
 
 void Responder::refuse(const std::string& reason) const {

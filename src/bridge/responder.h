@@ -22,6 +22,8 @@ class Responder {
   Responder(PostToMain post, std::shared_ptr<shell::ReplySink> sink);
 
   void resolve(const nlohmann::json& value) const;
+  // For answers whose members keep the order they were written in.
+  void resolve_ordered(const nlohmann::ordered_json& value) const;
   // Every error value of this program is a JSON string.
   void reject(const std::string& error) const;
   // Transport-level refusal (plain text, not JSON).
@@ -34,6 +36,7 @@ class Responder {
  private:
   struct State;
   bool claim() const;
+  void answer(bool success, std::string json) const;
   void deliver(std::function<void(shell::ReplySink&)> act) const;
 
   std::shared_ptr<State> state_;

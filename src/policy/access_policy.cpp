@@ -80,8 +80,11 @@ std::string not_allowed_by_acl(std::string_view key) {
 Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants,
                                    std::string_view service_host,
                                    std::string_view service_port) {
-  auto service = RemotePagePattern::build(service_host, service_port);
-  if (!service) return fail(service.error());
+  // A service host that forms no origin is a wrong build setting; the setup
+  // step stops on it when it parses the dashboard URL ("APP_URL is a valid
+  // URL"). Until then no remote page matches.
+  auto service = RemotePagePattern::build(service_host, service_port)
+                     .value_or(RemotePagePattern::nothing());
   AccessPolicy::Table allowed;
   AccessPolicy::Scopes scopes;
   for (const auto& grant : grants) {
@@ -89,7 +92,7 @@ Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants,
       auto& entries = allowed[key];
       // A command open to both kinds of page lists the local entry first.
       if (grant.local_pages) entries.push_back({std::nullopt, grant.windows, {}});
-      if (grant.service_pages) entries.push_back({*service, grant.windows, {}});
+      if (grant.service_pages) entries.push_back({service, grant.windows, {}});
     }
     for (const auto& [facility, scope] : grant.facility_scopes) add_scope(scopes, facility, scope);
   }

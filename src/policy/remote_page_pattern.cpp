@@ -38,8 +38,15 @@ Result<RemotePagePattern> RemotePagePattern::build(std::string_view service_host
   return pattern;
 }
 
+RemotePagePattern RemotePagePattern::nothing() {
+  RemotePagePattern pattern;
+  pattern.matches_nothing_ = true;
+  pattern.text_ = "(no page)";
+  return pattern;
+}
+
 bool RemotePagePattern::matches(const codec::Url& url) const {
-  return url.scheme == "https" && url.host == host_ && url.port == port_;
+  return !matches_nothing_ && url.scheme == "https" && url.host == host_ && url.port == port_;
 }
 
 }  // namespace vurn::policy

@@ -21,6 +21,9 @@ class RemotePagePattern {
   static Result<RemotePagePattern> build(std::string_view service_host,
                                          std::string_view service_port);
 
+  // A pattern that no page matches.
+  static RemotePagePattern nothing();
+
   bool matches(const codec::Url& url) const;
   // "https://<host>[:<port>]/*", for reading.
   const std::string& text() const { return text_; }
@@ -28,6 +31,7 @@ class RemotePagePattern {
  private:
   RemotePagePattern() = default;
 
+  bool matches_nothing_ = false;
   std::string host_;
   std::optional<std::uint16_t> port_;  // none: the https default
   std::string text_;

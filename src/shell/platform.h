@@ -15,6 +15,7 @@
 #include "shell/geometry.h"
 #include "shell/page_call.h"
 #include "shell/system.h"
+#include "shell/webview_settings.h"
 #include "shell/window.h"
 #include "shell/window_spec.h"
 #include "support/result.h"
@@ -45,6 +46,7 @@ class Host {
 struct EngineEnvironment {
   // The web view's profile (cookies, storage, cache); none: engine default.
   std::optional<std::filesystem::path> user_data_folder;
+  WebViewSettings webview;
   // A PEM certificate trusted in addition for `trusted_host` and its
   // subdomains (test and demo builds); empty in product builds.
   std::string extra_trusted_cert_pem;

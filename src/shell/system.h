@@ -17,10 +17,18 @@ class System {
   virtual ~System() = default;
 
   // The user's roaming configuration folder and local data folder, without
-  // the application identifier.
+  // the application identifier. On Windows these are the known folders
+  // RoamingAppData and LocalAppData of the current user, looked up with
+  // default flags on every call; elsewhere the XDG configuration and data
+  // homes.
   virtual Result<std::filesystem::path> roaming_data_folder() = 0;
   virtual Result<std::filesystem::path> local_data_folder() = 0;
   virtual std::filesystem::path temp_folder() = 0;
+
+  // Replaces `file` with `contents` in one step: a crash or power loss at
+  // any moment leaves either the old or the new file, never a partial one.
+  virtual Result<void> replace_file(const std::filesystem::path& file,
+                                    std::string_view contents) = 0;
 
   // Opens `target` (a URL or a file path) with the application the system
   // associates with it, or with the named application; does not wait for it.

@@ -41,7 +41,7 @@ struct Answer {
   } kind;
   Error error{};
   std::optional<Manifest> manifest{};
-  nlohmann::json raw{};
+  nlohmann::ordered_json raw{};
 };
 
 Answer ask_endpoint(const std::string& url, const Headers& headers, const ClientOptions& client) {
@@ -61,13 +61,13 @@ Answer ask_endpoint(const std::string& url, const Headers& headers, const Client
   if (head->status == 204) return {Answer::no_update};
   if (head->status < 200 || head->status >= 300) return {Answer::not_success};
 
-  nlohmann::json raw;
+  nlohmann::ordered_json raw;
   try {
-    raw = nlohmann::json::parse(body);
+    raw = nlohmann::ordered_json::parse(body);
   } catch (const nlohmann::json::exception& e) {
     return {Answer::fatal, "error decoding response body: " + std::string(e.what())};
   }
-  auto manifest = parse_manifest(raw);
+  auto manifest = parse_manifest(nlohmann::json(raw));
   if (!manifest) return {Answer::failed, manifest.error()};
   return {Answer::found, {}, std::move(*manifest), std::move(raw)};
 }
@@ -77,7 +77,7 @@ bool rule_offers(VersionRule rule, const Version& offered, const Version& curren
   return compare_versions(offered, current) > 0;
 }
 
-UpdateRecord make_record(const Updater& u, Manifest manifest, nlohmann::json raw,
+UpdateRecord make_record(const Updater& u, Manifest manifest, nlohmann::ordered_json raw,
                          PlatformEntry entry) {
   UpdateRecord r;
   r.current_version = u.program.current_version.to_string();

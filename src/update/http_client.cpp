@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
 
 #include "generated/build_config.h"
@@ -130,8 +131,12 @@ void apply_options(CURL* curl, const ClientOptions& options) {
                    options.allow_insecure_redirects ? "http,https" : "https");
   if (options.accept_invalid_certs) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
   if (options.accept_invalid_hostnames) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-  if (options.timeout)
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout->count()));
+  if (options.timeout) {
+    // A page may ask for any number of milliseconds; curl takes a long.
+    auto millis = std::clamp<std::int64_t>(options.timeout->count(), 1,
+                                           std::numeric_limits<long>::max());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(millis));
+  }
   if (options.no_proxy) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
   } else if (options.proxy) {
@@ -146,9 +151,11 @@ void apply_options(CURL* curl, const ClientOptions& options) {
 
 }  // namespace
 
+bool same_header_name(std::string_view a, std::string_view b) { return iequals(a, b); }
+
 Headers with_default_accept(Headers headers, std::string_view value) {
   bool named = std::any_of(headers.begin(), headers.end(),
-                           [](const auto& h) { return iequals(h.first, "Accept"); });
+                           [](const auto& h) { return same_header_name(h.first, "Accept"); });
   if (!named) headers.emplace_back("Accept", std::string(value));
   return headers;
 }

@@ -18,6 +18,9 @@ namespace vurn::update {
 // Extra request headers, in order; names compare without regard to case.
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Header names compare without regard to ASCII case.
+bool same_header_name(std::string_view a, std::string_view b);
+
 // The headers with `Accept: value` added unless they already name one.
 Headers with_default_accept(Headers headers, std::string_view value);
 

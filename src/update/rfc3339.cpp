@@ -140,7 +140,11 @@ Result<DateTime> parse_rfc3339(std::string_view text) {
   return t;
 }
 
-std::string format_rfc3339(const DateTime& t) {
+Result<std::string> format_rfc3339(const DateTime& t) {
+  constexpr int day_minutes = 24 * 60;
+  if (t.year < 0 || t.year > 9999 || t.offset_minutes <= -day_minutes ||
+      t.offset_minutes >= day_minutes || t.nanosecond >= 1'000'000'000 || !check_ranges(t))
+    return fail("Failed to format date");
   char buffer[64];
   int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month,
                         t.day, t.hour, t.minute, t.second);

@@ -27,7 +27,10 @@ struct DateTime {
 Result<DateTime> parse_rfc3339(std::string_view text);
 
 // Keeps the offset (a zero offset is written Z) and writes fractional seconds
-// only when they are not zero, without trailing zeros.
-std::string format_rfc3339(const DateTime& time);
+// only when they are not zero, without trailing zeros. Fails with "Failed to
+// format date" for a time the form cannot hold (a year outside 0000-9999, an
+// offset of a day or more, a field out of its range), which no parsed time
+// has.
+Result<std::string> format_rfc3339(const DateTime& time);
 
 }  // namespace vurn::update

@@ -22,7 +22,7 @@ struct UpdateRecord {
   std::string download_url;
   std::string signature;  // base64 of the minisign signature file
   std::string target;     // the operating-system word or the override
-  nlohmann::json raw_json;
+  nlohmann::ordered_json raw_json;  // as received, members in their order
 
   std::string product_name;
   std::string pubkey;

@@ -1,6 +1,8 @@
 #include "update/updater_facility.h"
 
 #include "app/application.h"
+#include "shell/window.h"
+#include "update/page_commands.h"
 
 namespace vurn::update {
 
@@ -10,5 +12,14 @@ Result<void> UpdaterFacility::init(const app::AppHandle& app) {
   settings_ = std::move(*settings);
   return {};
 }
+
+bool UpdaterFacility::handle(bridge::Call& call) { return start_page_command(call, resources_); }
+
+// A window holds one web view, named by the window's label.
+void UpdaterFacility::on_window_destroyed(shell::Window& window) {
+  resources_.close_all(window.label());
+}
+
+void UpdaterFacility::on_pre_exit() { resources_.clear(); }
 
 }  // namespace vurn::update

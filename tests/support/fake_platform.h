@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,48 +21,48 @@ class FakeWindow : public shell::Window {
   explicit FakeWindow(std::string label) : label_(std::move(label)) {}
 
   const std::string& label() const override { return label_; }
-  Result<shell::PhysicalSize> inner_size() override { return size; }
-  Result<shell::PhysicalPosition> outer_position() override { return position; }
-  Result<double> scale_factor() override { return scale; }
-  Result<bool> is_maximized() override { return maximized; }
-  Result<bool> is_minimized() override { return minimized; }
-  Result<bool> is_visible() override { return visible; }
-  Result<bool> is_decorated() override { return decorated; }
-  Result<bool> is_fullscreen() override { return fullscreen; }
+  Result<shell::PhysicalSize> inner_size() override { return query("inner_size", size); }
+  Result<shell::PhysicalPosition> outer_position() override {
+    return query("outer_position", position);
+  }
+  Result<double> scale_factor() override { return query("scale_factor", scale); }
+  Result<bool> is_maximized() override { return query("is_maximized", maximized); }
+  Result<bool> is_minimized() override { return query("is_minimized", minimized); }
+  Result<bool> is_visible() override { return query("is_visible", visible); }
+  Result<bool> is_decorated() override { return query("is_decorated", decorated); }
+  Result<bool> is_fullscreen() override { return query("is_fullscreen", fullscreen); }
   Result<void> set_outer_position(shell::PhysicalPosition p) override {
+    if (auto ok = act("set_outer_position", "position"); !ok) return ok;
     position = p;
-    log.push_back("position");
+    if (on_move) on_move();
     return {};
   }
   Result<void> set_inner_size(shell::PhysicalSize s) override {
+    if (auto ok = act("set_inner_size", "size"); !ok) return ok;
     size = s;
-    log.push_back("size");
     return {};
   }
   Result<void> set_decorated(bool d) override {
+    if (auto ok = act("set_decorated", "decorated"); !ok) return ok;
     decorated = d;
-    log.push_back("decorated");
     return {};
   }
   Result<void> set_fullscreen(bool f) override {
+    if (auto ok = act("set_fullscreen", "fullscreen"); !ok) return ok;
     fullscreen = f;
-    log.push_back("fullscreen");
     return {};
   }
   Result<void> maximize() override {
+    if (auto ok = act("maximize", "maximize"); !ok) return ok;
     maximized = true;
-    log.push_back("maximize");
     return {};
   }
   Result<void> show() override {
+    if (auto ok = act("show", "show"); !ok) return ok;
     visible = true;
-    log.push_back("show");
     return {};
   }
-  Result<void> focus() override {
-    log.push_back("focus");
-    return {};
-  }
+  Result<void> focus() override { return act("focus", "focus"); }
   void execute_script(std::string_view script) override { scripts.emplace_back(script); }
   int webview_count() const override { return webviews; }
 
@@ -71,10 +72,26 @@ class FakeWindow : public shell::Window {
   bool maximized = false, minimized = false, visible = false, decorated = true,
        fullscreen = false;
   int webviews = 1;
+  // Setters in the order called ("position", "size", ...).
   std::vector<std::string> log;
   std::vector<std::string> scripts;
+  // The one operation that fails, by method name ("is_minimized", ...).
+  std::string failing;
+  // Runs inside set_outer_position, as a shell raises its move event there.
+  std::function<void()> on_move;
 
  private:
+  template <class T>
+  Result<T> query(std::string_view name, T value) {
+    if (failing == name) return fail(std::string(name) + " failed");
+    return value;
+  }
+  Result<void> act(std::string_view name, std::string entry) {
+    if (failing == name) return fail(std::string(name) + " failed");
+    log.push_back(std::move(entry));
+    return {};
+  }
+
   std::string label_;
 };
 
@@ -89,6 +106,14 @@ class FakeSystem : public shell::System {
     return data;
   }
   std::filesystem::path temp_folder() override { return temp; }
+  Result<void> replace_file(const std::filesystem::path& file,
+                            std::string_view contents) override {
+    if (!replace_error.empty()) return fail(replace_error);
+    std::ofstream out(file, std::ios::binary);
+    out << contents;
+    if (!out) return fail("cannot write " + file.string());
+    return {};
+  }
   Result<void> open_with_system(std::string_view target,
                                 std::optional<std::string_view> application) override {
     std::lock_guard lock(mutex);
@@ -126,7 +151,7 @@ class FakeSystem : public shell::System {
   std::mutex mutex;
   std::filesystem::path config, data, temp = "/tmp", executable = "/opt/vurn/vurn-desktop";
   std::vector<std::string> arguments;
-  std::string open_error, installer_error, write_error;
+  std::string open_error, installer_error, replace_error, write_error;
   std::map<std::filesystem::path, std::string> written;
   std::vector<std::string> opened, installers;
   std::vector<std::vector<std::string>> spawned;

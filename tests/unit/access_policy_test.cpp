@@ -132,10 +132,17 @@ TEST(AccessPolicy, ServicePortSettingMovesTheDashboard) {
   EXPECT_FALSE(policy->resolve("save_file", "main", "main", "https://vurn.localhost:8444/x"));
 }
 
-TEST(AccessPolicy, ServiceHostThatMakesNoPatternStopsTheBuild) {
-  EXPECT_FALSE(compile_access_policy("", ""));
-  EXPECT_FALSE(compile_access_policy("vurn example", ""));
-  EXPECT_FALSE(compile_access_policy("vurn.example", "99999"));
+// Such a host is a wrong build setting that the dashboard URL check stops on;
+// until then no page may call anything as the dashboard.
+TEST(AccessPolicy, ServiceHostThatMakesNoPatternAdmitsNoRemotePage) {
+  for (auto [host, port] : {std::pair{"", ""}, {"vurn example", ""}, {"vurn.example", "99999"}}) {
+    auto policy = compile_access_policy(host, port);
+    ASSERT_TRUE(policy) << host;
+    EXPECT_FALSE((*policy)->resolve("plugin:app|version", "main", "main", "https://vurn.example/"))
+        << host;
+    EXPECT_TRUE((*policy)->resolve("plugin:app|version", "main", "main", "http://desktop.localhost/"))
+        << host;
+  }
 }
 
 TEST(AccessPolicy, RefusalTextNamesTheKeyAsSent) {

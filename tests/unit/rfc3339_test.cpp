@@ -40,6 +40,20 @@ TEST(Rfc3339, ReformatsAsWritten) {
   }
 }
 
+TEST(Rfc3339, FormattingFailsOnlyOutsideWhatTheFormCanHold) {
+  const DateTime cases[] = {
+      {10000, 1, 1, 0, 0, 0, 0, 0},
+      {-1, 12, 31, 0, 0, 0, 0, 0},
+      {2024, 5, 1, 12, 0, 0, 0, 24 * 60},
+      {2024, 5, 1, 12, 0, 0, 1'000'000'000, 0},
+      {2024, 13, 1, 12, 0, 0, 0, 0},
+  };
+  for (const auto& t : cases) EXPECT_EQ(format_rfc3339(t).error(), "Failed to format date");
+  EXPECT_EQ(format_rfc3339(DateTime{0, 1, 1, 0, 0, 0, 0, -(24 * 60 - 1)}),
+            "0000-01-01T00:00:00-23:59");
+  EXPECT_EQ(format_rfc3339(DateTime{9999, 12, 31, 23, 59, 59, 0, 0}), "9999-12-31T23:59:59Z");
+}
+
 TEST(Rfc3339, RefusesWhatIsNotAnInternetDateTime) {
   const std::pair<const char*, const char*> cases[] = {
       {"2024-13-01T12:00:00Z", "month out of range"},

@@ -67,12 +67,13 @@ TEST_F(UpdateCheck, StatusOutsideSuccessLeavesNothingUsable) {
 }
 
 TEST_F(UpdateCheck, FallsBackToThePlainTargetKeyAndNormalisesTheVersion) {
-  json manifest = {{"version", "vv0.2.7"},
-                   {"notes", "Fixes"},
-                   {"pub_date", "2024-05-01T12:00:00+02:00"},
-                   {"platforms", {{"windows-x86_64", entry("plain")}}},
-                   {"extra", {{"kept", true}}}};
-  serve("/feed", manifest);
+  // Members in an order of their own: the raw JSON keeps it.
+  nlohmann::ordered_json manifest = {{"version", "vv0.2.7"},
+                                     {"notes", "Fixes"},
+                                     {"pub_date", "2024-05-01T12:00:00+02:00"},
+                                     {"platforms", {{"windows-x86_64", entry("plain")}}},
+                                     {"extra", {{"kept", true}, {"a", 1}}}};
+  server_->route("/feed", Route{.body = manifest.dump()});
   auto result = check_for_update(updater({"/feed"}));
   ASSERT_TRUE(result) << result.error();
   ASSERT_TRUE(*result);
@@ -85,7 +86,7 @@ TEST_F(UpdateCheck, FallsBackToThePlainTargetKeyAndNormalisesTheVersion) {
   ASSERT_TRUE(r.date);
   EXPECT_EQ(r.date->offset_minutes, 120);
   EXPECT_EQ(r.target, "windows");
-  EXPECT_EQ(r.raw_json, manifest);
+  EXPECT_EQ(r.raw_json.dump(), manifest.dump());
   EXPECT_EQ(r.product_name, "Vurn");
   EXPECT_EQ(r.pubkey, "key");
   EXPECT_FALSE(r.client.timeout);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "shell/gtk/gtk_ipc.h"
+#include "shell/gtk/gtk_webview_setup.h"
 #include "shell/gtk/gtk_window.h"
 
 namespace vurn::shell::gtk {
@@ -45,6 +46,7 @@ GtkPlatform::GtkPlatform() = default;
 
 GtkPlatform::~GtkPlatform() {
   if (extra_cert_) g_object_unref(extra_cert_);
+  if (website_policies_) g_object_unref(website_policies_);
   if (context_) g_object_unref(context_);
   if (loop_) g_main_loop_unref(loop_);
 }
@@ -76,6 +78,9 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   g_object_unref(data);
+  set_preferred_language(context_);
+  webview_settings_ = environment.webview;
+  website_policies_ = new_website_policies(webview_settings_);
 
   if (!environment.extra_trusted_cert_pem.empty()) {
     GError* error = nullptr;
@@ -160,6 +165,7 @@ std::vector<Monitor> GtkPlatform::monitors() {
 }
 
 void GtkPlatform::configure_webview(WebKitWebView* webview) {
+  apply_webview_settings(webview, webview_settings_);
   if (extra_cert_)
     g_signal_connect(webview, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
 }

@@ -30,6 +30,8 @@ class GtkPlatform final : public Platform {
 
   // Applies the web view settings every web view of the program gets.
   void configure_webview(WebKitWebView* webview);
+  // Given to every web view as it is constructed.
+  WebKitWebsitePolicies* website_policies() const { return website_policies_; }
   // Where compiled content rules are kept.
   std::string content_rules_dir() const { return content_rules_dir_; }
 
@@ -39,6 +41,8 @@ class GtkPlatform final : public Platform {
 
   Host* host_ = nullptr;
   WebKitWebContext* context_ = nullptr;
+  WebKitWebsitePolicies* website_policies_ = nullptr;
+  WebViewSettings webview_settings_;
   GTlsCertificate* extra_cert_ = nullptr;
   std::string trusted_host_;
   std::string content_rules_dir_;

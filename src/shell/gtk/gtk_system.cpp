@@ -40,6 +40,19 @@ Result<std::filesystem::path> GtkSystem::local_data_folder() {
 
 std::filesystem::path GtkSystem::temp_folder() { return g_get_tmp_dir(); }
 
+Result<void> GtkSystem::replace_file(const std::filesystem::path& file,
+                                     std::string_view contents) {
+  // A sibling file, flushed to disk, then renamed over the old one.
+  GError* error = nullptr;
+  if (!g_file_set_contents_full(
+          file.c_str(), contents.data(), static_cast<gssize>(contents.size()),
+          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                             G_FILE_SET_CONTENTS_DURABLE),
+          0666, &error))
+    return fail(take_error(error));
+  return {};
+}
+
 Result<void> GtkSystem::open_with_system(std::string_view target,
                                          std::optional<std::string_view> application) {
   std::string text(target);

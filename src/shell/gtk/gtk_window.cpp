@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/gtk/gtk_ipc.h"
@@ -7,6 +8,10 @@
 
 namespace vurn::shell::gtk {
 namespace {
+
+// How long the window manager must stay quiet after mapping a window, or
+// after changing its state, before it counts as done.
+constexpr guint quiet_ms = 250;
 
 int to_logical(std::int64_t physical, int scale) {
   return static_cast<int>(std::lround(static_cast<double>(physical) / scale));
@@ -41,7 +46,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
     webkit_user_script_unref(script);
   }
   webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                          "user-content-manager", content, nullptr));
+                                          "user-content-manager", content, "website-policies",
+                                          platform_.website_policies(), nullptr));
   g_object_unref(content);
   platform_.configure_webview(webview_);
   attach_window(webview_, this);
@@ -53,12 +59,14 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSp
   g_signal_connect(webview_, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   gtk_widget_show(GTK_WIDGET(webview_));
 }
 
 GtkShellWindow::~GtkShellWindow() {
+  stop_reporting();
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -102,67 +110,98 @@ int GtkShellWindow::scale() const {
   return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
 }
 
-Result<PhysicalSize> GtkShellWindow::inner_size() {
+GdkWindowState GtkShellWindow::gdk_state() const {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  return gdk ? gdk_window_get_state(gdk) : static_cast<GdkWindowState>(0);
+}
+
+Result<void> GtkShellWindow::alive() const {
   if (destroyed_) return fail("window is gone");
+  return {};
+}
+
+Result<PhysicalSize> GtkShellWindow::inner_size() {
+  if (auto ok = alive(); !ok) return fail(ok.error());
   int w = 0, h = 0;
   gtk_window_get_size(window_, &w, &h);
-  return PhysicalSize{static_cast<std::uint32_t>(w * scale()),
-                      static_cast<std::uint32_t>(h * scale())};
+  return PhysicalSize{static_cast<std::uint32_t>(std::max(0, w) * scale()),
+                      static_cast<std::uint32_t>(std::max(0, h) * scale())};
 }
 
 Result<PhysicalPosition> GtkShellWindow::outer_position() {
-  if (destroyed_) return fail("window is gone");
-  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (auto ok = alive(); !ok) return fail(ok.error());
   int x = 0, y = 0;
-  if (gdk) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (mapped_ && gdk) {
+    // The frame's corner, where the window manager has put it.
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdk, &frame);
     x = frame.x;
     y = frame.y;
   } else {
+    // Not on screen yet: where it has been asked to go.
     gtk_window_get_position(window_, &x, &y);
   }
   return PhysicalPosition{x * scale(), y * scale()};
 }
 
-Result<double> GtkShellWindow::scale_factor() { return static_cast<double>(scale()); }
+Result<double> GtkShellWindow::scale_factor() {
+  if (auto ok = alive(); !ok) return fail(ok.error());
+  return static_cast<double>(scale());
+}
 
 Result<bool> GtkShellWindow::is_maximized() {
-  return static_cast<bool>(gtk_window_is_maximized(window_));
+  if (auto ok = alive(); !ok) return fail(ok.error());
+  return (gdk_state() & GDK_WINDOW_STATE_MAXIMIZED) != 0;
 }
 
 Result<bool> GtkShellWindow::is_minimized() {
-  return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (auto ok = alive(); !ok) return fail(ok.error());
+  return (gdk_state() & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 Result<bool> GtkShellWindow::is_visible() {
+  if (auto ok = alive(); !ok) return fail(ok.error());
   return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window_)));
 }
 
 Result<bool> GtkShellWindow::is_decorated() {
+  if (auto ok = alive(); !ok) return fail(ok.error());
   return static_cast<bool>(gtk_window_get_decorated(window_));
 }
 
 Result<bool> GtkShellWindow::is_fullscreen() {
-  return (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  if (auto ok = alive(); !ok) return fail(ok.error());
+  return (gdk_state() & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 Result<void> GtkShellWindow::set_outer_position(PhysicalPosition p) {
+  if (auto ok = alive(); !ok) return ok;
+  expect_initial_geometry();
+  // Before mapping this becomes the position the window manager is asked
+  // to honour; the frame's corner goes there (north-west gravity).
   gtk_window_move(window_, to_logical(p.x, scale()), to_logical(p.y, scale()));
   return {};
 }
 
 Result<void> GtkShellWindow::set_inner_size(PhysicalSize s) {
-  gtk_window_resize(window_, to_logical(s.width, scale()), to_logical(s.height, scale()));
+  if (auto ok = alive(); !ok) return ok;
+  expect_initial_geometry();
+  gtk_window_resize(window_, std::max(1, to_logical(s.width, scale())),
+                    std::max(1, to_logical(s.height, scale())));
   return {};
 }
 
 Result<void> GtkShellWindow::set_decorated(bool decorated) {
+  if (auto ok = alive(); !ok) return ok;
+  expect_initial_geometry();
   gtk_window_set_decorated(window_, decorated);
   return {};
 }
 
 Result<void> GtkShellWindow::set_fullscreen(bool fullscreen) {
+  if (auto ok = alive(); !ok) return ok;
+  expect_initial_geometry();
   if (fullscreen)
     gtk_window_fullscreen(window_);
   else
@@ -171,16 +210,22 @@ Result<void> GtkShellWindow::set_fullscreen(bool fullscreen) {
 }
 
 Result<void> GtkShellWindow::maximize() {
+  if (auto ok = alive(); !ok) return ok;
+  expect_initial_geometry();
+  // Before mapping the window manager maps it maximized and keeps the size
+  // and position set before as the normal ones to return to.
   gtk_window_maximize(window_);
   return {};
 }
 
 Result<void> GtkShellWindow::show() {
+  if (auto ok = alive(); !ok) return ok;
   gtk_widget_show(GTK_WIDGET(window_));
   return {};
 }
 
 Result<void> GtkShellWindow::focus() {
+  if (auto ok = alive(); !ok) return ok;
   gtk_window_present(window_);
   return {};
 }
@@ -244,25 +289,80 @@ gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* 
   return FALSE;
 }
 
+void GtkShellWindow::expect_initial_geometry() {
+  if (!mapped_) phase_ = Phase::restoring;
+}
+
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
-  auto* self = static_cast<GtkShellWindow*>(data);
-  auto position = self->outer_position();
-  auto size = self->inner_size();
-  if (position && *position != self->last_position_) {
-    self->last_position_ = *position;
-    self->host_.on_window_moved(*self, *position);
-  }
-  if (size && *size != self->last_size_) {
-    self->last_size_ = *size;
-    self->host_.on_window_resized(*self, *size);
-  }
+  static_cast<GtkShellWindow*>(data)->geometry_changed();
   return FALSE;
 }
 
-gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event,
-                                         gpointer data) {
-  static_cast<GtkShellWindow*>(data)->state_ = event->new_window_state;
+gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  constexpr auto states = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+  if (self->mapped_ && self->phase_ == Phase::normal && (event->changed_mask & states))
+    self->phase_ = Phase::changing_state;
+  self->geometry_changed();
   return FALSE;
+}
+
+gboolean GtkShellWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  self->mapped_ = true;
+  self->geometry_changed();
+  return FALSE;
+}
+
+void GtkShellWindow::geometry_changed() {
+  // One report per burst, after the burst's events have all been handled:
+  // the window manager may announce a new state after the configure event
+  // that goes with it.
+  if (!report_source_)
+    report_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, on_report_idle, this, nullptr);
+  if (phase_ != Phase::normal && mapped_) {
+    if (quiet_source_) g_source_remove(quiet_source_);
+    quiet_source_ = g_timeout_add(quiet_ms, on_quiet, this);
+  }
+}
+
+gboolean GtkShellWindow::on_report_idle(gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  self->report_source_ = 0;
+  // A change of state is reported once, when it is complete.
+  if (self->phase_ != Phase::changing_state) self->take_geometry(self->phase_ == Phase::normal);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean GtkShellWindow::on_quiet(gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  // Events still queued belong to the burst: wait for them.
+  if (gdk_events_pending()) return G_SOURCE_CONTINUE;
+  self->quiet_source_ = 0;
+  bool restored = self->phase_ == Phase::restoring;
+  self->phase_ = Phase::normal;
+  self->take_geometry(!restored);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkShellWindow::take_geometry(bool report) {
+  auto position = outer_position();
+  auto size = inner_size();
+  if (!position || !size) return;
+  bool moved = *position != last_position_;
+  bool resized = *size != last_size_;
+  last_position_ = *position;
+  last_size_ = *size;
+  if (!report) return;
+  if (moved) host_.on_window_moved(*this, *position);
+  if (resized) host_.on_window_resized(*this, *size);
+}
+
+void GtkShellWindow::stop_reporting() {
+  if (report_source_) g_source_remove(report_source_);
+  if (quiet_source_) g_source_remove(quiet_source_);
+  report_source_ = 0;
+  quiet_source_ = 0;
 }
 
 gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -275,6 +375,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   if (self->destroyed_) return;
   self->destroyed_ = true;
+  self->stop_reporting();
   attach_window(self->webview_, nullptr);
   self->host_.on_window_destroyed(*self);
 }

@@ -52,10 +52,23 @@ class GtkShellWindow final : public Window {
   static void on_rules_compiled(GObject* store, GAsyncResult* result, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_report_idle(gpointer self);
+  static gboolean on_quiet(gpointer self);
 
   int scale() const;
+  GdkWindowState gdk_state() const;
+  Result<void> alive() const;
+  // Geometry set before the window first appears is applied by the window
+  // manager as it maps the window; the events that follow are not the user's.
+  void expect_initial_geometry();
+  void geometry_changed();
+  // Reports a new position and size to the host; only takes them as the
+  // last known ones with `report` false.
+  void take_geometry(bool report);
+  void stop_reporting();
 
   GtkPlatform& platform_;
   Host& host_;
@@ -70,9 +83,27 @@ class GtkShellWindow final : public Window {
   std::string last_redirect_;  // latest redirect hop since the last top-level start
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;
-  GdkWindowState state_ = static_cast<GdkWindowState>(0);
+  // What the window manager is doing with the window, as far as reports of
+  // its geometry go.
+  enum class Phase {
+    normal,
+    // From the first geometry setter before mapping until the window manager
+    // has gone quiet after mapping: the geometry is the restore's, not
+    // reported.
+    restoring,
+    // From a change of the maximized or full-screen state until the window
+    // manager has gone quiet: it may reach the new geometry in several steps,
+    // reported as one.
+    changing_state,
+  };
+
+  // Last geometry reported to the host (or taken over while restoring).
   PhysicalPosition last_position_{};
   PhysicalSize last_size_{};
+  bool mapped_ = false;
+  Phase phase_ = Phase::normal;
+  guint report_source_ = 0;
+  guint quiet_source_ = 0;
   bool destroyed_ = false;
 };
 

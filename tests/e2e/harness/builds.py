@@ -8,6 +8,7 @@ the program itself reads none of them at run time.
 """
 import dataclasses
 import errno
+import importlib.util
 import os
 import random
 import re
@@ -16,6 +17,17 @@ import subprocess
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
+
+
+def demo_module(name):
+    """demo/NAME.py, loaded as a module (demo/ is no package)."""
+    spec = importlib.util.spec_from_file_location(f"demo_{name}", ROOT / "demo" / f"{name}.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+update_offer = demo_module("update_offer")
 
 SERVICE_HOST = "vurn.localhost"
 SUBDOMAIN_HOST = "app.vurn.localhost"
@@ -32,6 +44,10 @@ class Build:
     port: int | None = None
     cert: Path | None = None  # built in as VURN_EXTRA_TRUSTED_CERT
     key: Path | None = None
+    # The folder of a minisign key pair made for this build; its public key is
+    # built in as VURN_UPDATE_PUBKEY (otherwise the release key, whose secret
+    # is nowhere near the tests).
+    update_key: Path | None = None
 
     @property
     def dir(self):
@@ -42,12 +58,20 @@ class Build:
         return self.dir / "src" / "vurn-desktop"
 
     def cmake_args(self):
-        return [
+        args = [
             "-DVURN_BUILD_TESTS=OFF",
             f"-DVURN_SERVICE_HOST={self.host}",
             f"-DVURN_SERVICE_PORT={self.port or ''}",
             f"-DVURN_EXTRA_TRUSTED_CERT={self.cert or ''}",
         ]
+        if self.update_key:
+            # Made once per build folder, so the setting and the build stay as they are.
+            args.append(f"-DVURN_UPDATE_PUBKEY={update_offer.pubkey_setting(self.update_key)}")
+        return args
+
+    def sign(self, package):
+        """The update feed's signature text for PACKAGE (bytes), made with this build's key."""
+        return update_offer.sign(package, self.update_key)
 
 
 def test_variant():
@@ -60,7 +84,8 @@ def test_variant():
     name = "build-e2e"
     certs = ROOT / name / "certs"
     port = int(os.environ.get("VURN_E2E_SERVICE_PORT") or 0) or _configured_port(name) or _free_port()
-    return Build(name, SERVICE_HOST, port, certs / "cert.pem", certs / "key.pem")
+    return Build(name, SERVICE_HOST, port, certs / "cert.pem", certs / "key.pem",
+                 update_key=ROOT / name / "update-key")
 
 
 def bad_host_variant():

@@ -127,6 +127,11 @@ class Window:
         out = self.display.run("xprop", "-id", str(self.id), "_NET_FRAME_EXTENTS")
         return tuple(int(n) for n in re.findall(r"\d+", out.split("=", 1)[1]))
 
+    def types(self):
+        """The window types it asks the window manager for, lower case: {"dialog"}, {"normal"}."""
+        out = self.display.run("xprop", "-id", str(self.id), "_NET_WM_WINDOW_TYPE")
+        return {t.lower() for t in re.findall(r"_NET_WM_WINDOW_TYPE_(\w+)", out)}
+
     def states(self):
         """The window manager's states, lower case: {"maximized_vert", "fullscreen", ...}."""
         out = self.display.run("xprop", "-id", str(self.id), "_NET_WM_STATE")

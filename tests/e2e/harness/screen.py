@@ -41,6 +41,22 @@ class Image:
         at = (y * self.width + x) * 3
         return tuple(self._rgb[at:at + 3])
 
+    def crop(self, x, y, width, height):
+        """The part of the picture with its top-left corner at (X, Y)."""
+        rows = (self._rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height))
+        return Image(width, height, b"".join(rows))
+
+    def text(self, scale=3):
+        """The lines of text in the picture, read by OCR (tesseract) at SCALE times the size."""
+        header = f"P6\n{self.width} {self.height}\n255\n".encode()
+        larger = subprocess.run(["convert", "ppm:-", "-resize", f"{scale * 100}%", "png:-"],
+                                input=header + self._rgb, capture_output=True, check=True,
+                                timeout=30).stdout
+        read = subprocess.run(["tesseract", "stdin", "stdout"], input=larger, capture_output=True,
+                              check=True, timeout=60).stdout.decode()
+        return [line.strip() for line in read.splitlines() if line.strip()]
+
     def colours(self):
         """The set of distinct colours in the picture."""
         rgb = self._rgb

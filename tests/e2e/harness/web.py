@@ -11,17 +11,15 @@ After reset() it answers, besides the sample dashboard and the update feed
 Each of these pages is filled with one colour (COLOURS) so a screenshot tells
 which one the window shows. Tests add or replace routes with route().
 """
-import importlib.util
 import json
 
-from harness.builds import OTHER_HOST, ROOT, SERVICE_HOST, SUBDOMAIN_HOST
+from harness.builds import OTHER_HOST, SERVICE_HOST, SUBDOMAIN_HOST, demo_module, update_offer
 
-_spec = importlib.util.spec_from_file_location("demo_service", ROOT / "demo" / "service.py")
-demo = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(demo)
+demo = demo_module("service")
 
 Request, Response = demo.Request, demo.Response
-page, redirect, no_content = demo.page, demo.redirect, demo.no_content
+page, redirect, no_content, hang_up = demo.page, demo.redirect, demo.no_content, demo.hang_up
+not_found = demo.not_found
 DASHBOARD_PATH, FEED_PATH, ANSWERS_PATH = demo.DASHBOARD_PATH, demo.FEED_PATH, demo.ANSWERS_PATH
 
 # The sample dashboard's header band, at the top of the window.
@@ -102,6 +100,21 @@ class TestService(demo.Service):
         if isinstance(answer, dict):
             answer = page(json.dumps(answer), "application/json")
         self.route(FEED_PATH, answer, host=SERVICE_HOST)
+
+    def offer_update(self, build, package, version="0.2.7", signature=None, package_answer=None):
+        """The feed offers VERSION, whose package URL answers PACKAGE (bytes).
+
+        The package is signed with BUILD's update key unless SIGNATURE is given;
+        PACKAGE_ANSWER (a Response or callable) replaces the package's answer.
+        """
+        signature = signature or build.sign(package)
+        self.set_feed(update_offer.manifest(self.package_url, signature, version))
+        self.route(update_offer.PACKAGE_PATH,
+                   package_answer or page(package, "application/octet-stream"), host=SERVICE_HOST)
+
+    @property
+    def package_url(self):
+        return self.url(update_offer.PACKAGE_PATH)
 
     def reports(self):
         """Everything pages sent with report(), oldest first."""

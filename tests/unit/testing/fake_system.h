@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ class FakeSystem : public shell::System {
   Result<std::filesystem::path> roaming_data_folder() override { return temp; }
   Result<std::filesystem::path> local_data_folder() override { return temp; }
   std::filesystem::path temp_folder() override { return temp; }
+  Result<void> replace_file(const std::filesystem::path& file,
+                            std::string_view contents) override {
+    std::ofstream out(file, std::ios::binary);
+    out << contents;
+    if (!out) return fail("cannot write " + file.string());
+    return {};
+  }
   Result<void> open_with_system(std::string_view,
                                 std::optional<std::string_view>) override {
     return {};

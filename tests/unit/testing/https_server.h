@@ -40,7 +40,8 @@ class TestServer {
   void route(const std::string& path, const Route& route);
   // Forgets the routes and the requests so far.
   void reset();
-  // Requests so far, oldest first: {"path": ..., "headers": {lower-case name: value}}.
+  // Requests so far, oldest first: {"path": ..., "headers": {lower-case name:
+  // value}}, the values of a repeated name joined by ", ".
   std::vector<nlohmann::json> requests() const;
 
  private:

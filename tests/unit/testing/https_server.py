@@ -5,7 +5,8 @@ Routes are read from a JSON file at every request, so a test can change them
 between requests: {"/path": {"status": 200, "headers": [["Name", "value"]],
 "body": "text" | "body_file": "/path", "content_length": "auto" | "none" |
 "<raw value>", "delay": seconds}}. Unknown paths answer 404. Every request is
-appended to the log file as one JSON line: {"path": ..., "headers": {...}}.
+appended to the log file as one JSON line: {"path": ..., "headers": {...}},
+with lower-case header names and the values of a repeated name joined by ", ".
 Prints the port on the first line of standard output once it listens.
 """
 import argparse
@@ -31,9 +32,12 @@ def main():
             pass
 
         def do_GET(self):
+            headers = {}
+            for name, value in self.headers.items():
+                name = name.lower()
+                headers[name] = f"{headers[name]}, {value}" if name in headers else value
             with open(args.log, "a", encoding="utf-8") as log:
-                log.write(json.dumps({"path": self.path,
-                                      "headers": {k.lower(): v for k, v in self.headers.items()}}) + "\n")
+                log.write(json.dumps({"path": self.path, "headers": headers}) + "\n")
             with open(args.routes, encoding="utf-8") as f:
                 routes = json.load(f)
             route = routes.get(self.path.split("?")[0], {"status": 404})

@@ -1,0 +1,52 @@
+#include "shell/gtk/gtk_system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vurn::shell::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vurn-replace-file-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path dir_;
+};
+
+// A file rewritten in place would show the new text through a second link
+// to it, and would be empty for a moment; a replaced one never is.
+TEST_F(ReplaceFile, PutsANewFileInPlaceOfTheOld) {
+  fs::path file = dir_ / ".window-state.json";
+  std::ofstream(file) << "old";
+  fs::create_hard_link(file, dir_ / "old-link");
+
+  ASSERT_TRUE(GtkSystem().replace_file(file, "new"));
+
+  EXPECT_EQ(read(file), "new");
+  EXPECT_EQ(read(dir_ / "old-link"), "old");
+  std::size_t entries = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+  EXPECT_EQ(entries, 2u) << "no sibling file left behind";
+}
+
+TEST_F(ReplaceFile, FailsWithoutTheDirectory) {
+  EXPECT_FALSE(GtkSystem().replace_file(dir_ / "missing" / "file", "new"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+}  // namespace
+}  // namespace vurn::shell::gtk
