@@ -129,7 +129,8 @@ def main():
     build(build_dir, port, cert_dir / "cert.pem")
     port_file.write_text(str(port))
 
-    data = random.Random(7).randbytes(args.mib << 20)
+    source = random.Random(7)
+    data = b"".join(source.randbytes(1 << 20) for _ in range(args.mib))
     server = serve(port, cert_dir, base64.b64encode(data))
 
     env = dict(os.environ, DISPLAY=args.display, HOME=str(work / "home"),
