@@ -95,11 +95,12 @@ def test_links_meant_for_elsewhere_go_to_the_browser(launch, service, user):
 
 
 def test_a_real_ctrl_click_goes_to_the_browser(launch, service, user):
-    service.route_dashboard(script_page(
-        f"""document.body.innerHTML = '<a id="l" href="{service.subdomain_url}"
-              style="position:fixed;left:0;top:0;width:400px;height:300px;display:block;
-                     background:#123">link</a>';
-            report("ready");"""))
+    service.route_dashboard(script_page(f"""
+      const a = document.createElement("a");
+      a.href = {json.dumps(service.subdomain_url)}; a.textContent = "link";
+      a.style.cssText = "position:fixed;left:0;top:0;width:400px;height:300px;display:block";
+      document.body.appendChild(a);
+      report("ready");"""))
     program = launch()
     window = program.wait_for_window()
     assert service.wait_for_report() == "ready"

@@ -7,7 +7,9 @@ from harness.web import no_content
 def test_a_service_host_that_forms_no_url_stops_with_101(launch, bad_host_build):
     program = launch(build=bad_host_build)
     assert program.wait_exit(30) == 101
-    assert "APP_URL is a valid URL" in program.stderr
+    # The updater reads its feed URL first, when it is registered, so the
+    # failure is that of a facility that cannot initialise.
+    assert "error while running application: invalid domain character" in program.stderr
 
 
 def test_two_runs_are_two_independent_windows(launch):

@@ -230,9 +230,13 @@ TEST_F(DialogCommands, OpenAnswersNullAPathOrAList) {
 }
 
 TEST_F(DialogCommands, ChosenPathsJoinTheFileScope) {
+  // Calls are decoded off the main thread; wait for each dialog so their order is known.
   invoke("open", {{"options", json::object()}});
+  ASSERT_TRUE(dialog_shown(1));
   invoke("open", {{"options", {{"directory", true}}}});
+  ASSERT_TRUE(dialog_shown(2));
   invoke("open", {{"options", {{"directory", true}, {"recursive", true}}}});
+  ASSERT_TRUE(dialog_shown(3));
   invoke("save", {{"options", json::object()}});
   ASSERT_TRUE(dialog_shown(4));
   dialogs().file_completions[0](std::vector<FileLocation>{{"/d/file.txt", ""}});
