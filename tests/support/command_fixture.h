@@ -17,7 +17,7 @@
 #include "bridge/call.h"
 #include "support/fake_platform.h"
 
-namespace vurn::testing {
+namespace vurn::test {
 
 struct Answer {
   bool success = false;
@@ -119,4 +119,4 @@ class CommandFixture : public ::testing::Test {
   std::vector<std::shared_ptr<RecordingSink>> sinks;
 };
 
-}  // namespace vurn::testing
+}  // namespace vurn::test

@@ -1,6 +1,7 @@
 // A platform backend without a display, for unit tests of the core: posted
 // tasks run when the test drains them, windows are plain records, the system
-// records what it was asked to do.
+// records what it was asked to do and exit_process throws ProcessExited, so a
+// test sees the exit instead of ending.
 #pragma once
 
 #include <deque>
@@ -9,12 +10,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/platform.h"
 
-namespace vurn::testing {
+namespace vurn::test {
 
 class FakeWindow : public shell::Window {
  public:
@@ -95,6 +97,15 @@ class FakeWindow : public shell::Window {
   std::string label_;
 };
 
+struct ProcessExited {
+  int code;
+};
+
+struct InstallerStart {
+  std::filesystem::path file;
+  std::string parameters;
+};
+
 class FakeSystem : public shell::System {
  public:
   Result<std::filesystem::path> roaming_data_folder() override {
@@ -125,8 +136,9 @@ class FakeSystem : public shell::System {
   Result<void> start_installer(const std::filesystem::path& file,
                                std::string_view parameters) override {
     std::lock_guard lock(mutex);
-    installers.emplace_back(file.string() + " " + std::string(parameters));
-    if (!installer_error.empty()) return fail(installer_error);
+    events.push_back("start");
+    starts.push_back({file, std::string(parameters)});
+    if (start_error) return fail(*start_error);
     return {};
   }
   Result<std::filesystem::path> executable_path() override { return executable; }
@@ -142,18 +154,26 @@ class FakeSystem : public shell::System {
     written[file] = std::string(bytes);
     return {};
   }
-  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
-
-  struct ProcessExit {
-    int code;
-  };
+  [[noreturn]] void exit_process(int code) override {
+    {
+      std::lock_guard lock(mutex);
+      events.push_back("exit " + std::to_string(code));
+    }
+    throw ProcessExited{code};
+  }
 
   std::mutex mutex;
-  std::filesystem::path config, data, temp = "/tmp", executable = "/opt/vurn/vurn-desktop";
+  std::filesystem::path config, data, temp = "/tmp";
+  Result<std::filesystem::path> executable = std::filesystem::path("/opt/vurn/vurn-desktop");
   std::vector<std::string> arguments;
-  std::string open_error, installer_error, replace_error, write_error;
+  std::string open_error, replace_error, write_error;
+  // The error start_installer reports, if any.
+  std::optional<std::string> start_error;
   std::map<std::filesystem::path, std::string> written;
-  std::vector<std::string> opened, installers;
+  std::vector<std::string> opened;
+  std::vector<InstallerStart> starts;
+  // "start" and "exit <code>" in order; tests add their own (e.g. hooks).
+  std::vector<std::string> events;
   std::vector<std::vector<std::string>> spawned;
 };
 
@@ -161,6 +181,8 @@ class FakeDialogs : public shell::Dialogs {
  public:
   void show_message(shell::MessageRequest request, shell::MessageCompletion done) override {
     messages.push_back(std::move(request));
+    if (answer) return done(*answer);
+    if (drop_messages) return;
     message_completions.push_back(std::move(done));
   }
   void show_file_dialog(shell::FileDialogRequest request, shell::FileCompletion done) override {
@@ -168,6 +190,10 @@ class FakeDialogs : public shell::Dialogs {
     file_completions.push_back(std::move(done));
   }
   std::vector<shell::MessageRequest> messages;
+  // Message boxes are kept for the test to answer, unless `answer` answers
+  // them at once or `drop_messages` drops them as boxes that cannot be shown.
+  std::optional<shell::MessageAnswer> answer;
+  bool drop_messages = false;
   std::vector<shell::MessageCompletion> message_completions;
   std::vector<shell::FileDialogRequest> file_dialogs;
   std::vector<shell::FileCompletion> file_completions;
@@ -245,4 +271,4 @@ class FakePlatform : public shell::Platform {
   std::deque<std::function<void()>> tasks;
 };
 
-}  // namespace vurn::testing
+}  // namespace vurn::test

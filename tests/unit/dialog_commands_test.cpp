@@ -169,7 +169,7 @@ TEST(FileDialogOptions, MalformedOptionsNameTheOptionsKey) {
   }
 }
 
-class DialogCommands : public vurn::testing::CommandFixture {
+class DialogCommands : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
     vurn::app::Builder builder;

@@ -11,7 +11,7 @@ namespace vurn::state {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::FakeWindow;
+using test::FakeWindow;
 
 const std::vector<shell::Monitor> one_monitor{{{0, 0}, {1920, 1080}, 1.0}};
 

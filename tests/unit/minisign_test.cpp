@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "codec/base64.h"
-#include "unit/testing/minisign_tool.h"
-#include "unit/testing/temp_dir.h"
+#include "support/minisign_tool.h"
+#include "support/temp_dir.h"
 #include "update/minisign.h"
 
 namespace {

@@ -19,7 +19,7 @@ TEST(OpenerFacility, LaunchingBeforeInitFails) {
   EXPECT_FALSE(OpenerFacility(true).launch_in_system_browser("https://vurn.example/"));
 }
 
-class OpenUrl : public vurn::testing::CommandFixture {
+class OpenUrl : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
     vurn::app::Builder builder;
@@ -30,7 +30,7 @@ class OpenUrl : public vurn::testing::CommandFixture {
     ASSERT_TRUE(opener->init(app));
   }
 
-  vurn::testing::Answer open(nlohmann::json arguments) {
+  vurn::test::Answer open(nlohmann::json arguments) {
     auto c = call("open_url", std::move(arguments));
     EXPECT_TRUE(opener->handle(c));
     return answer_of(sinks.size() - 1);

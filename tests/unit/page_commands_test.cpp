@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-class PageCommands : public vurn::testing::CommandFixture {};
+class PageCommands : public vurn::test::CommandFixture {};
 
 TEST_F(PageCommands, VersionIsTheProgramsVersion) {
   auto c = call("version");
@@ -55,7 +55,7 @@ struct ShutDownProbe : vurn::app::Facility {
   int exits = 0;
 };
 
-class ProcessCommands : public vurn::testing::CommandFixture {
+class ProcessCommands : public vurn::test::CommandFixture {
  protected:
   // Runs the application; once the loop has started, the process facility
   // takes `command`.

@@ -8,10 +8,10 @@
 namespace {
 
 using vurn::shell::FileLocation;
-using vurn::testing::Answer;
+using vurn::test::Answer;
 using nlohmann::json;
 
-class SaveFile : public vurn::testing::CommandFixture {
+class SaveFile : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
     vurn::app::Builder builder;

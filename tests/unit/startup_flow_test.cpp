@@ -4,10 +4,10 @@
 
 #include "app/application.h"
 #include "app/settings.h"
-#include "unit/testing/fake_platform.h"
-#include "unit/testing/https_server.h"
-#include "unit/testing/minisign_tool.h"
-#include "unit/testing/temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/https_server.h"
+#include "support/minisign_tool.h"
+#include "support/temp_dir.h"
 #include "update/startup_flow.h"
 #include "update/updater_facility.h"
 
@@ -23,6 +23,29 @@ using vurn::test::ProcessExited;
 using vurn::test::Route;
 using vurn::test::TempDir;
 using vurn::test::TestServer;
+
+// The start-up flow waits for its dialog on the thread that runs it: here
+// posted work runs at once on the posting thread, and the event loop only
+// runs the setup step.
+class InlinePlatform final : public FakePlatform {
+ public:
+  InlinePlatform(FakeSystem& system, FakeDialogs& dialogs) : system_(system), dialogs_(dialogs) {}
+
+  bool post(std::function<void()> task) override {
+    task();
+    return true;
+  }
+  int run(vurn::shell::Host& host) override {
+    host.on_loop_started();
+    return exit_code;
+  }
+  vurn::shell::Dialogs& dialogs() override { return dialogs_; }
+  vurn::shell::System& system() override { return system_; }
+
+ private:
+  FakeSystem& system_;
+  FakeDialogs& dialogs_;
+};
 
 // Notes the application's pre-exit hook among the system's events.
 class PreExitRecorder final : public vurn::app::Facility {
@@ -83,7 +106,7 @@ class StartupUpdate : public testing::Test {
           return {};
         });
     auto app = std::make_shared<vurn::app::Application>(
-        std::move(builder), std::move(compiled), std::make_unique<FakePlatform>(system, dialogs));
+        std::move(builder), std::move(compiled), std::make_unique<InlinePlatform>(system, dialogs));
     testing::internal::CaptureStderr();
     try {
       run_result = app->run();
@@ -129,7 +152,7 @@ TEST_F(StartupUpdate, OffersTheUpdateInTheUpdateDialog) {
 
 TEST_F(StartupUpdate, ABoxThatCannotBeShownCountsAsLater) {
   offer("MZ installer");
-  dialogs.answer.reset();
+  dialogs.drop_messages = true;
   EXPECT_EQ(run_app(updater_settings()), "");
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(requested_paths(), std::vector<std::string>{"/latest.json"});

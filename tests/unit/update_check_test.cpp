@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "codec/url.h"
-#include "unit/testing/https_server.h"
+#include "support/https_server.h"
 #include "update/check.h"
 
 namespace {

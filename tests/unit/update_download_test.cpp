@@ -3,9 +3,9 @@
 #include <memory>
 #include <random>
 
-#include "unit/testing/https_server.h"
-#include "unit/testing/minisign_tool.h"
-#include "unit/testing/temp_dir.h"
+#include "support/https_server.h"
+#include "support/minisign_tool.h"
+#include "support/temp_dir.h"
 #include "update/download.h"
 #include "update/http_client.h"
 

@@ -3,9 +3,9 @@
 #include <regex>
 #include <set>
 
-#include "unit/testing/fake_system.h"
-#include "unit/testing/temp_dir.h"
-#include "unit/testing/zip_builder.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
 #include "update/install.h"
 #include "update/zip_extract.h"
 

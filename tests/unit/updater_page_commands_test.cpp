@@ -14,9 +14,9 @@
 #include "bridge/call.h"
 #include "codec/url.h"
 #include "support/fake_platform.h"
-#include "unit/testing/https_server.h"
-#include "unit/testing/minisign_tool.h"
-#include "unit/testing/temp_dir.h"
+#include "support/https_server.h"
+#include "support/minisign_tool.h"
+#include "support/temp_dir.h"
 #include "update/updater.h"
 #include "update/updater_facility.h"
 
@@ -28,13 +28,13 @@ using vurn::test::MinisignKey;
 using vurn::test::Route;
 using vurn::test::TempDir;
 using vurn::test::TestServer;
-using vurn::testing::FakeWindow;
+using vurn::test::FakeWindow;
 using vurn::update::UpdaterFacility;
 using namespace std::chrono_literals;
 
 // The installer hand-off ends the process for real: here the exit is noted
 // and the worker that asked for it stays parked for the rest of the run.
-class HandOffSystem : public vurn::testing::FakeSystem {
+class HandOffSystem : public vurn::test::FakeSystem {
  public:
   [[noreturn]] void exit_process(int code) override {
     {
@@ -57,7 +57,7 @@ class HandOffSystem : public vurn::testing::FakeSystem {
   std::optional<int> exit_code_;
 };
 
-class HandOffPlatform : public vurn::testing::FakePlatform {
+class HandOffPlatform : public vurn::test::FakePlatform {
  public:
   vurn::shell::System& system() override { return hand_off; }
   HandOffSystem hand_off;
@@ -483,7 +483,7 @@ TEST_F(UpdaterPageCommands, AFailedInstallLeavesBothHandlesValid) {
   for (int attempt = 0; attempt < 2; ++attempt)
     EXPECT_EQ(run("install", {{"updateRid", rid}, {"bytesRid", bytes}}).value(),
               "invalid updater binary format");
-  EXPECT_TRUE(platform_->hand_off.installers.empty());
+  EXPECT_TRUE(platform_->hand_off.starts.empty());
 }
 
 TEST_F(UpdaterPageCommands, DownloadAndInstallReportsEventsThenTheFailure) {
@@ -491,7 +491,7 @@ TEST_F(UpdaterPageCommands, DownloadAndInstallReportsEventsThenTheFailure) {
   auto failed = run("download_and_install", download_arguments(checked_rid()));
   EXPECT_EQ(failed.value(), "The signature verification failed");
   EXPECT_EQ(channel_messages().back(), (json{{"event", "Finished"}}));
-  EXPECT_TRUE(platform_->hand_off.installers.empty());
+  EXPECT_TRUE(platform_->hand_off.starts.empty());
 }
 
 TEST_F(UpdaterPageCommands, HandlesGoWithTheirWebViewAndAtTheEnd) {
@@ -515,10 +515,9 @@ TEST_F(UpdaterPageCommands, InstallHandsTheVerifiedPackageToTheInstallerAndEnds)
 
   EXPECT_EQ(platform_->hand_off.wait_for_exit(), 0);
   auto& system = platform_->hand_off;
-  ASSERT_EQ(system.installers.size(), 1u);
-  const std::string& started = system.installers[0];
-  std::filesystem::path file = started.substr(0, started.find(' '));
-  EXPECT_EQ(started.substr(started.find(' ') + 1), "/P /R /UPDATE /ARGS");
+  ASSERT_EQ(system.starts.size(), 1u);
+  const std::filesystem::path& file = system.starts[0].file;
+  EXPECT_EQ(system.starts[0].parameters, "/P /R /UPDATE /ARGS");
   EXPECT_EQ(file.filename(), "Vurn-0.2.7-installer.exe");
   EXPECT_TRUE(file.parent_path().filename().string().starts_with("Vurn-0.2.7-updater-"));
   EXPECT_EQ(file.parent_path().parent_path(), temp_.path());

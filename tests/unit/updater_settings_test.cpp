@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "unit/testing/fake_system.h"
+#include "support/fake_platform.h"
 #include "update/updater.h"
 #include "update/updater_settings.h"
 

@@ -14,8 +14,8 @@ namespace vurn::state {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePlatform;
-using testing::FakeWindow;
+using test::FakePlatform;
+using test::FakeWindow;
 
 constexpr GeometryRecord saved{1000, 700, 100, 80, 60, 50, false, true, true, false};
 

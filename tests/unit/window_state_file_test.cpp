@@ -152,14 +152,14 @@ TEST_F(WindowStateFileOnDisk, MissingOrUnusableFileGivesNoRecords) {
 }
 
 TEST_F(WindowStateFileOnDisk, SaveCreatesTheDirectoryAndReplacesTheFile) {
-  testing::FakeSystem system;
+  test::FakeSystem system;
   dir_ /= "nested/app.vurn.desktop";
   ASSERT_TRUE(save_window_state(system, dir_, {{"main", maximized_record}}));
   EXPECT_EQ(read(), maximized_file);
 }
 
 TEST_F(WindowStateFileOnDisk, SaveFailsWhenTheDirectoryCannotBeMade) {
-  testing::FakeSystem system;
+  test::FakeSystem system;
   write("{}");
   EXPECT_FALSE(save_window_state(system, dir_ / window_state_file_name / "sub", {}));
 }

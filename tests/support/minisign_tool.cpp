@@ -1,11 +1,11 @@
-#include "unit/testing/minisign_tool.h"
+#include "support/minisign_tool.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "codec/base64.h"
-#include "unit/testing/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vurn::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "unit/testing/zip_builder.h"
+#include "support/zip_builder.h"
 
 #include <zip.h>
 
 #include <stdexcept>
 
-#include "unit/testing/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vurn::test {
 

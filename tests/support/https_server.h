@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/types.h>
 
-#include "unit/testing/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vurn::test {
 

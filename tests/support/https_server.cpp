@@ -1,4 +1,4 @@
-#include "unit/testing/https_server.h"
+#include "support/https_server.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "unit/testing/minisign_tool.h"
+#include "support/minisign_tool.h"
 
 extern char** environ;
 
@@ -17,7 +17,7 @@ namespace vurn::test {
 
 TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
   std::vector<std::string> args = {"/usr/bin/python3",
-                                   VURN_SOURCE_DIR "/tests/unit/testing/https_server.py",
+                                   VURN_SOURCE_DIR "/tests/support/https_server.py",
                                    "--routes", (dir_ / "routes.json").string(),
                                    "--log", (dir_ / "requests.log").string()};
   if (scheme == Scheme::https) {
