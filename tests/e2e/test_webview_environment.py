@@ -21,14 +21,17 @@ DRAG_SOURCE = Path(__file__).resolve().parent / "drag_source.py"
 
 def test_developer_tools_do_not_open(launch, service):
     service.route(DASHBOARD_PATH, script_page(
-        "addEventListener('keydown', e => { if (e.key === 'z') report('keys seen'); });"),
-        host=SERVICE_HOST)
+        "addEventListener('keydown', e => { if (e.key === 'z') report('keys seen'); });"
+        "report('listening');"), host=SERVICE_HOST)
     program = launch()
     window = program.wait_for_window()
+    # Keys sent before the page listens would be lost, not refused.
+    assert service.wait_for_report() == "listening"
     window.key("F12")
     window.key("ctrl+shift+i")
     window.key("z")
-    assert service.wait_for_report() == "keys seen"
+    wait_until(lambda: len(service.reports()) == 2, 10, "the page's second report")
+    assert service.reports()[1] == "keys seen"
     time.sleep(0.5)  # an inspector would open asynchronously
     assert [w.title for w in program.windows()] == ["Vurn"]
 
