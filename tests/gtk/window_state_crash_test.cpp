@@ -52,7 +52,7 @@ TEST(WindowStateFileCrash, AKilledSaveLeavesTheOldOrTheNewRecords) {
 
   std::mt19937 random(7);
   std::uniform_int_distribution<int> moment_us(0, 4000);
-  int left_a_sibling = 0;
+  int mid_save = 0;
   for (int kill_number = 0; kill_number < 100; ++kill_number) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -62,6 +62,7 @@ TEST(WindowStateFileCrash, AKilledSaveLeavesTheOldOrTheNewRecords) {
         (void)save_window_state(system, dir, small);
       }
     }
+    std::size_t before = siblings(dir);
     std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
@@ -69,9 +70,17 @@ TEST(WindowStateFileCrash, AKilledSaveLeavesTheOldOrTheNewRecords) {
     auto records = parse_window_state(read(dir / window_state_file_name));
     ASSERT_TRUE(records) << "after kill " << kill_number << ": " << records.error();
     EXPECT_TRUE(*records == small || *records == large) << "after kill " << kill_number;
-    if (siblings(dir) > 0) ++left_a_sibling;
+    if (siblings(dir) > before) ++mid_save;
   }
-  std::cout << left_a_sibling << " of 100 kills left a file beside the geometry file\n";
+  // Most kills land between the sibling's creation and its rename.
+  EXPECT_GT(mid_save, 0);
+
+  // What the killed saves left goes with the next save, once it is old
+  // enough to belong to no save under way.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const auto& entry : fs::directory_iterator(dir)) fs::last_write_time(entry, long_ago);
+  ASSERT_TRUE(save_window_state(system, dir, small));
+  EXPECT_EQ(siblings(dir), 0u);
   fs::remove_all(dir);
 }
 

@@ -45,6 +45,9 @@ struct Fault {
   const char* download_error;
   // Asked by a name that the server's certificate does not cover.
   bool other_host = false;
+  // The whole request's limit; eleven requests over new connections take
+  // longer than a stall needs to show.
+  std::chrono::milliseconds timeout = short_timeout;
 };
 
 // Mid-body faults start with a body that would be a manifest's beginning.
@@ -68,7 +71,7 @@ const Fault faults[] = {
      Route{.content_length = "none", .stream_bytes = -1, .stream_pause_seconds = 0.005},
      "timed out", "timed out"},
     {"redirects to itself", Route{.status = 302, .headers = {{"Location", "/bad"}}},
-     "Maximum (10) redirects followed", "Maximum (10) redirects followed"},
+     "Maximum (10) redirects followed", "Maximum (10) redirects followed", false, 10s},
     {"shows a certificate for another host", Route{.body = "{}"}, "certificate",
      "certificate", true},
 };
@@ -154,6 +157,7 @@ TEST_F(UpdateFaults, EachFaultEndsTheCheckWithAnErrorAndTheNextCheckSucceeds) {
   for (const auto& fault : faults) {
     server_->route("/bad", fault.route);
     auto u = updater();
+    u.timeout = fault.timeout;
     u.settings.endpoints = {url_of(fault)};
     auto result = vurn::update::check_for_update(u);
     ASSERT_FALSE(result) << fault.name;
@@ -171,12 +175,9 @@ TEST_F(UpdateFaults, EachFaultEndsTheDownloadWithAnErrorBeforeAnythingIsWritten)
     server_->route("/bad", fault.route);
     UpdateRecord record = good;
     record.download_url = url_of(fault);
-    record.client.timeout = short_timeout;
-    std::size_t received = 0;
+    record.client.timeout = fault.timeout;
     bool finished = false;
-    vurn::update::DownloadCallbacks callbacks{
-        .on_chunk = [&](std::size_t length, auto) { received += length; },
-        .on_finished = [&] { finished = true; }};
+    vurn::update::DownloadCallbacks callbacks{.on_finished = [&] { finished = true; }};
     auto result = vurn::update::download_and_install(app_, record, callbacks);
     ASSERT_FALSE(result) << fault.name;
     EXPECT_NE(result.error().find(fault.download_error), std::string::npos)
