@@ -45,11 +45,6 @@ def real_save(name, text):
             f'value => report({{name: "{name}", ok: false, value}}));')
 
 
-def clean(stderr):
-    """Standard error without anything GLib, GTK or WebKit complain about."""
-    return not any(word in stderr for word in ("CRITICAL", "WARNING", "ERROR"))
-
-
 def test_a_thousand_calls_of_each_kind_are_each_answered_once(launch, service, display, user):
     # Two real saves go first; their dialogs wait while the rest is answered.
     service.route_dashboard(script_page(FIRE_ALL + real_save("kept", "kept bytes")
@@ -82,7 +77,7 @@ def test_a_thousand_calls_of_each_kind_are_each_answered_once(launch, service, d
     assert all(r["ok"] for r in answered.values())
     assert target.read_text() == {"kept": "kept bytes", "dropped": "never written"}[kept]
     assert program.running
-    assert clean(program.stderr), program.stderr
+    assert program.stderr == ""  # no complaint from GLib, GTK or WebKit
 
 
 def test_a_page_that_reloads_mid_call_loses_only_its_own_answers(launch, service, display):
@@ -121,4 +116,4 @@ def test_a_page_that_reloads_mid_call_loses_only_its_own_answers(launch, service
                20, "the new page's calls to go on being answered")
     assert not any(isinstance(r, dict) and r.get("name") == "old page" for r in service.reports())
     assert program.running
-    assert clean(program.stderr), program.stderr
+    assert program.stderr == ""  # no complaint from GLib, GTK or WebKit
