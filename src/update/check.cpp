@@ -1,5 +1,7 @@
 #include "update/check.h"
 
+#include <cstdint>
+
 #include "codec/url.h"
 #include "support/text.h"
 #include "update/manifest.h"
@@ -44,6 +46,10 @@ struct Answer {
   nlohmann::ordered_json raw{};
 };
 
+// A manifest is a few kilobytes of JSON. A feed that announces or sends
+// more is not kept in memory until it stops: every start asks the feed.
+constexpr std::uint64_t max_manifest_size = std::uint64_t{16} << 20;
+
 Answer ask_endpoint(const std::string& url, const Headers& headers, const ClientOptions& client) {
   std::string body;
   bool reading_body = false;
@@ -54,6 +60,7 @@ Answer ask_endpoint(const std::string& url, const Headers& headers, const Client
             return reading_body;
           },
       .on_chunk = [&body](std::string_view chunk) { body.append(chunk); },
+      .max_size = max_manifest_size,
   };
   auto head = http_get(url, headers, client, reader);
   // A body that breaks off is no JSON document either.

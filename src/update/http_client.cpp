@@ -10,6 +10,8 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "generated/build_config.h"
 #include "support/text.h"
@@ -57,17 +59,32 @@ struct Transfer {
   ResponseHead head{};
   bool head_delivered = false;
   bool stopped = false;
+  std::uint64_t received = 0;
+  // Why the body could not be kept (the reader threw, or its limit was
+  // passed), if so: the transfer ends with this.
+  std::string reader_failure{};
 };
 
+// False, with the reason noted, once the body announced or received so far
+// is longer than the reader keeps.
+bool within_limit(Transfer& t) {
+  const auto& most = t.reader.max_size;
+  if (!most) return true;
+  std::uint64_t size = std::max<std::uint64_t>(t.received, t.head.content_length.value_or(0));
+  if (size <= *most) return true;
+  t.reader_failure = fill("the body is longer than {} bytes", {std::to_string(*most)});
+  return false;
+}
+
 // Hands the final response's head to the reader once; false once the reader
-// has stopped the transfer.
+// has stopped the transfer or the announced body is too long for it.
 bool deliver_head(Transfer& t) {
-  if (t.head_delivered) return !t.stopped;
+  if (t.head_delivered) return !t.stopped && t.reader_failure.empty();
   t.head_delivered = true;
   curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.head.status);
   t.head.content_length = t.content_length;
   t.stopped = t.reader.on_head && !t.reader.on_head(t.head);
-  return !t.stopped;
+  return !t.stopped && within_limit(t);
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -87,8 +104,20 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
-  if (!deliver_head(t)) return CURL_WRITEFUNC_ERROR;
-  if (t.reader.on_chunk) t.reader.on_chunk(std::string_view(data, size * count));
+  // Nothing may be thrown through curl's C frames: a reader that cannot
+  // keep the body (out of memory) ends the transfer with an error value.
+  try {
+    if (!deliver_head(t)) return CURL_WRITEFUNC_ERROR;
+    t.received += size * count;
+    if (!within_limit(t)) return CURL_WRITEFUNC_ERROR;
+    if (t.reader.on_chunk) t.reader.on_chunk(std::string_view(data, size * count));
+  } catch (const std::bad_alloc&) {
+    t.reader_failure = "out of memory";
+    return CURL_WRITEFUNC_ERROR;
+  } catch (const std::exception& e) {
+    t.reader_failure = e.what();
+    return CURL_WRITEFUNC_ERROR;
+  }
   return size * count;
 }
 
@@ -137,6 +166,11 @@ void apply_options(CURL* curl, const ClientOptions& options) {
                                            std::numeric_limits<long>::max());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(millis));
   }
+  // Less than a byte a second for the whole stall limit counts as stalled.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(std::clamp<std::int64_t>(options.stall_limit.count(), 1,
+                                                              std::numeric_limits<long>::max())));
   if (options.no_proxy) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
   } else if (options.proxy) {
@@ -195,6 +229,8 @@ Result<ResponseHead> http_get(const std::string& url, const Headers& headers,
   apply_options(c, options);
 
   CURLcode code = curl_easy_perform(c);
+  if (!transfer.reader_failure.empty())
+    return fail("error reading response body: " + transfer.reader_failure);
   if (transfer.stopped) return transfer.head;
   if (code != CURLE_OK) {
     std::string reason = *error_text ? error_text : curl_easy_strerror(code);

@@ -27,6 +27,9 @@ Headers with_default_accept(Headers headers, std::string_view value);
 struct ClientOptions {
   // The whole request, body included; none: no limit.
   std::optional<std::chrono::milliseconds> timeout;
+  // A transfer that receives nothing for this long fails, with or without a
+  // timeout: a server that stops sending never holds a worker for good.
+  std::chrono::seconds stall_limit{60};
   // No proxy at all, not even the system's; else this proxy for every
   // scheme; else the client's default handling.
   bool no_proxy = false;
@@ -49,10 +52,14 @@ struct BodyReader {
   // stops before the body is read (not an error).
   std::function<bool(const ResponseHead&)> on_head;
   std::function<void(std::string_view chunk)> on_chunk;
+  // A body announced or found to be longer fails the transfer; none: no
+  // limit.
+  std::optional<std::uint64_t> max_size;
 };
 
 // Fails with the client's message when the request cannot be sent or the
-// body breaks off.
+// body breaks off or outgrows the reader's limit, and when the reader throws
+// (e.g. out of memory).
 Result<ResponseHead> http_get(const std::string& url, const Headers& headers,
                               const ClientOptions& options, const BodyReader& reader);
 

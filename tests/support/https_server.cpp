@@ -69,7 +69,10 @@ void TestServer::route(const std::string& path, const Route& r) {
   nlohmann::json entry = {{"status", r.status},
                           {"headers", headers},
                           {"content_length", r.content_length},
-                          {"delay", r.delay_seconds}};
+                          {"delay", r.delay_seconds},
+                          {"stream", r.stream_bytes},
+                          {"stream_pause", r.stream_pause_seconds},
+                          {"after_body", r.after_body}};
   if (r.body_file.empty())
     entry["body"] = r.body;
   else

@@ -4,17 +4,27 @@
 Routes are read from a JSON file at every request, so a test can change them
 between requests: {"/path": {"status": 200, "headers": [["Name", "value"]],
 "body": "text" | "body_file": "/path", "content_length": "auto" | "none" |
-"<raw value>", "delay": seconds}}. Unknown paths answer 404. Every request is
+"<raw value>", "delay": seconds, "stream": bytes, "stream_pause": seconds,
+"after_body": "close" | "stall" | "reset"}}. "stream" bytes (-1: without end)
+follow the body in parts of 64 KiB, "stream_pause" seconds apart; then the
+connection closes, or is held open without a word ("stall"), or is reset.
+Unknown paths answer 404. Every request is
 appended to the log file as one JSON line: {"path": ..., "headers": {...}},
 with lower-case header names and the values of a repeated name joined by ", ".
 Prints the port on the first line of standard output once it listens.
 """
 import argparse
 import json
+import socket
+import struct
 import ssl
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+STREAM_PART = 64 * 1024
+# Longer than any test waits; the server ends with its test suite.
+STALL_SECONDS = 600
 
 
 def main():
@@ -59,9 +69,26 @@ def main():
             self.end_headers()
             try:
                 self.wfile.write(body)
+                self.stream(route.get("stream", 0), route.get("stream_pause", 0))
+                after = route.get("after_body", "close")
+                if after == "stall":
+                    time.sleep(STALL_SECONDS)
+                elif after == "reset":
+                    # Linger with no time: the close sends a reset.
+                    self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                               struct.pack("ii", 1, 0))
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                 pass
             self.close_connection = True
+
+        def stream(self, total, pause):
+            part = b"x" * STREAM_PART
+            sent = 0
+            while total < 0 or sent < total:
+                size = STREAM_PART if total < 0 else min(STREAM_PART, total - sent)
+                self.wfile.write(part[:size])
+                sent += size
+                time.sleep(pause)
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True

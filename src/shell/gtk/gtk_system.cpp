@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +24,29 @@ std::string take_error(GError* error) {
   std::string text = error ? error->message : "unknown error";
   if (error) g_error_free(error);
   return text;
+}
+
+// GLib writes "<name>.XXXXXX" (six letters and digits) beside the file and
+// renames it over the file; a process killed in between leaves it behind.
+// One unchanged for a minute belongs to no save still under way.
+void remove_stale_siblings(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const std::string prefix = file.filename().string() + ".";
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return g_ascii_isalnum(c); }))
+      continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() != fs::file_type::regular) continue;
+    auto changed = fs::last_write_time(it->path(), ignored);
+    if (ignored || now - changed < std::chrono::minutes(1)) continue;
+    fs::remove(it->path(), ignored);
+  }
 }
 
 }  // namespace
@@ -50,6 +75,7 @@ Result<void> GtkSystem::replace_file(const std::filesystem::path& file,
                                              G_FILE_SET_CONTENTS_DURABLE),
           0666, &error))
     return fail(take_error(error));
+  remove_stale_siblings(file);
   return {};
 }
 
