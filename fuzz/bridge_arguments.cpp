@@ -28,6 +28,8 @@ const policy::AccessPolicy& access_policy() {
 bridge::Call call_for(std::string command, const bridge::Arguments& arguments) {
   return bridge::Call{.command = std::move(command),
                       .arguments = arguments,
+                      .window = nullptr,
+                      .app = nullptr,
                       .responder = fuzz::discarding_responder()};
 }
 
