@@ -70,7 +70,9 @@ std::string describe_json(const nlohmann::json& value) {
     case nlohmann::json::value_t::number_float:
       return fill("floating point `{}`", {format_float(value.get<double>())});
     case nlohmann::json::value_t::string:
-      return "string " + nlohmann::json(value.get<std::string>()).dump();
+      // A string sent apart from its call's JSON text may hold any bytes.
+      return "string " + nlohmann::json(value.get<std::string>())
+                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     case nlohmann::json::value_t::array:
       return "sequence";
     default:

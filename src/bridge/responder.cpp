@@ -3,6 +3,17 @@
 #include <nlohmann/json.hpp>
 
 namespace vurn::bridge {
+namespace {
+
+// Texts that end up here may hold bytes from outside that are not UTF-8 (a
+// command name, a broken response body): they are written with replacement
+// characters rather than failing the answer.
+template <class Json>
+std::string json_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
 
 struct Responder::State {
   PostToMain post;
@@ -39,14 +50,14 @@ void Responder::answer(bool success, std::string json) const {
   });
 }
 
-void Responder::resolve(const nlohmann::json& value) const { answer(true, value.dump()); }
+void Responder::resolve(const nlohmann::json& value) const { answer(true, json_text(value)); }
 
 void Responder::resolve_ordered(const nlohmann::ordered_json& value) const {
-  answer(true, value.dump());
+  answer(true, json_text(value));
 }
 
 void Responder::reject(const std::string& error) const {
-  answer(false, nlohmann::json(error).dump());
+  answer(false, json_text(nlohmann::json(error)));
 }
 
 void Responder::refuse(const std::string& reason) const {

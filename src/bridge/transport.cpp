@@ -35,7 +35,7 @@ Result<Arguments> parse_arguments(shell::PageCall& call, std::vector<Blob>& blob
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(call.body);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse errors and numbers out of range
     return fail(e.what());
   }
   call.body.clear();

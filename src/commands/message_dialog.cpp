@@ -66,7 +66,11 @@ Result<shell::MessageButtons> custom_buttons(const nlohmann::json& object) {
                                                   {"YesNoCancelCustom", ButtonSet::yes_no_cancel, 3}}};
   if (object.size() != 1)
     return fail(bridge::invalid_value(object, "map with a single key"));
-  const auto& [name, value] = *object.items().begin();
+  // Through the object's own iterator: a key taken from a temporary items()
+  // proxy would dangle.
+  auto only = object.begin();
+  const std::string& name = only.key();
+  const nlohmann::json& value = only.value();
   for (const auto& c : customs) {
     if (c.name != name) continue;
     auto labels = custom_labels(value, c.count);

@@ -68,15 +68,10 @@ Answer ask_endpoint(const std::string& url, const Headers& headers, const Client
   if (head->status == 204) return {Answer::no_update};
   if (head->status < 200 || head->status >= 300) return {Answer::not_success};
 
-  nlohmann::ordered_json raw;
-  try {
-    raw = nlohmann::ordered_json::parse(body);
-  } catch (const nlohmann::json::exception& e) {
-    return {Answer::fatal, "error decoding response body: " + std::string(e.what())};
-  }
-  auto manifest = parse_manifest(nlohmann::json(raw));
-  if (!manifest) return {Answer::failed, manifest.error()};
-  return {Answer::found, {}, std::move(*manifest), std::move(raw)};
+  auto read = read_manifest_body(body);
+  if (!read) return {Answer::fatal, read.error()};
+  if (!*read) return {Answer::failed, read->error()};
+  return {Answer::found, {}, std::move((*read)->manifest), std::move((*read)->raw)};
 }
 
 bool rule_offers(VersionRule rule, const Version& offered, const Version& current) {

@@ -91,6 +91,18 @@ Result<Manifest> parse_manifest(const nlohmann::json& document) {
   return m;
 }
 
+Result<Result<ReceivedManifest>> read_manifest_body(std::string_view body) {
+  nlohmann::ordered_json raw;
+  try {
+    raw = nlohmann::ordered_json::parse(body);
+  } catch (const nlohmann::json::exception& e) {
+    return fail("error decoding response body: " + std::string(e.what()));
+  }
+  auto manifest = parse_manifest(nlohmann::json(raw));
+  if (!manifest) return Result<ReceivedManifest>(fail(manifest.error()));
+  return Result<ReceivedManifest>(ReceivedManifest{std::move(*manifest), std::move(raw)});
+}
+
 std::vector<std::string> fallback_targets(std::string_view os, std::string_view arch,
                                           std::optional<std::string_view> installer_kind) {
   std::string plain = std::string(os) + "-" + std::string(arch);

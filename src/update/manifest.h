@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,17 @@ struct Manifest {
 };
 
 Result<Manifest> parse_manifest(const nlohmann::json& document);
+
+// A manifest with the document as an endpoint sent it, members in their order.
+struct ReceivedManifest {
+  Manifest manifest;
+  nlohmann::ordered_json raw;
+};
+
+// An endpoint's answer body. The outer error is a body that is no JSON
+// document, which ends the whole check; the inner one an invalid manifest,
+// after which the next endpoint is asked.
+Result<Result<ReceivedManifest>> read_manifest_body(std::string_view body);
 
 // The keys to try, in order: with the installer kind when it is known, then
 // the plain one.

@@ -50,6 +50,15 @@ class CommandFixture : public ::testing::Test {
  protected:
   void SetUp() override { start(app::Builder()); }
 
+  // A kept completion may hold the application (a pending save does), which
+  // holds the fake dialogs: dropping them lets the application go.
+  void TearDown() override {
+    if (!platform) return;
+    dialogs().message_completions.clear();
+    dialogs().file_completions.clear();
+    platform->drain();
+  }
+
   // Replaces the application with one built from `builder`.
   void start(app::Builder builder) {
     auto fake = std::make_unique<FakePlatform>();

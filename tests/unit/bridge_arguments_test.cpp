@@ -99,4 +99,15 @@ TEST(BridgeArguments, IntegerRanges) {
   EXPECT_FALSE(vurn::bridge::take_u32(Call{.command = "x", .arguments = json{{"v", -1}}}, "v"));
 }
 
+// A string sent apart from its call's JSON text may be any bytes; the
+// reason names it with replacement characters instead of failing.
+TEST(BridgeArguments, AStringThatIsNotUtf8IsDescribed) {
+  Call call;
+  call.command = "exit";
+  call.arguments = json{{"code", std::string("a\xFF")}};
+  EXPECT_EQ(vurn::bridge::take_i32(call, "code").error(),
+            "invalid args `code` for command `exit`: invalid type: string \"a\xEF\xBF\xBD\", "
+            "expected i32");
+}
+
 }  // namespace

@@ -59,6 +59,8 @@ TEST(BridgeTransport, RefusesCallsOutOfForm) {
       {[](PageCall& c) { c.origin.clear(); }, "invalid origin"},
       {[](PageCall& c) { c.content_type = "text/html"; }, "unexpected content type"},
       {[](PageCall& c) { c.body = "{\"a\":"; }, "[json.exception.parse_error"},
+      // Too large for a double: the reader throws another kind of error.
+      {[](PageCall& c) { c.body = "{\"a\":1e999}"; }, "[json.exception.out_of_range"},
   };
   for (const auto& c : cases) {
     auto call = valid_call();
@@ -139,6 +141,26 @@ TEST(Responder, ErrorsTravelAsJsonStrings) {
       sink);
   responder.reject("a \"quoted\" text");
   EXPECT_EQ(sink->last, R"("a \"quoted\" text")");
+}
+
+// A command name or a response body that is not UTF-8 ends up in an error
+// text; the answer replaces the bad bytes instead of failing.
+TEST(Responder, BytesThatAreNotUtf8AreReplaced) {
+  for (bool as_error : {true, false}) {
+    auto sink = std::make_shared<CountingSink>();
+    vurn::bridge::Responder responder(
+        [](std::function<void()> task) {
+          task();
+          return true;
+        },
+        sink);
+    std::string text = "Command a\xE3\xE3z not found";
+    if (as_error)
+      responder.reject(text);
+    else
+      responder.resolve(text);
+    EXPECT_EQ(sink->last, "\"Command a\xEF\xBF\xBD\xEF\xBF\xBDz not found\"");
+  }
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ TEST(ParseUrl, AgreesWithNodeOnEveryCase) {
         << (url ? "parsed as " + url->href : "failed: " + url.error());
     if (!url) continue;
     std::string port = url->port ? std::to_string(*url->port) : "";
-    EXPECT_EQ(url->href, row["href"]);
-    EXPECT_EQ(url->scheme + ":", row["protocol"]);
-    EXPECT_EQ(url->host_or_empty(), row["hostname"]);
-    EXPECT_EQ(url->host_or_empty() + (port.empty() ? "" : ":" + port), row["host"]);
-    EXPECT_EQ(port, row["port"]);
+    auto node = [&row](const char* field) { return row[field].get<std::string>(); };
+    EXPECT_EQ(url->href, node("href"));
+    EXPECT_EQ(url->scheme + ":", node("protocol"));
+    EXPECT_EQ(url->host_or_empty(), node("hostname"));
+    EXPECT_EQ(url->host_or_empty() + (port.empty() ? "" : ":" + port), node("host"));
+    EXPECT_EQ(port, node("port"));
   }
 }
 

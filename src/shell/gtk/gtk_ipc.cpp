@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/gtk/ipc_request.h"
+
 namespace vurn::shell::gtk {
 namespace {
 
@@ -98,46 +100,6 @@ std::string read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
-std::string content_type_for(const std::string& kind) {
-  if (kind == "json") return "application/json";
-  if (kind == "bytes") return "application/octet-stream";
-  return kind;
-}
-
-// Fills the call's fields from the request URI:
-// vurn-ipc://localhost/<command>?ok=<id>&err=<id>&kind=<json|bytes>&key=<key>
-//   [&body=<upload id>][&blobs=<JSON list of [upload id, JSON pointer]>]
-// or, for one part of an upload: vurn-ipc://localhost/?upload=<id>&size=<bytes>&key=<key>
-void read_uri(const char* uri_text, PageCall& call) {
-  GUri* uri = g_uri_parse(uri_text, G_URI_FLAGS_ENCODED, nullptr);
-  if (!uri) return;
-  const char* path = g_uri_get_path(uri);
-  if (path && *path == '/') {
-    char* command = g_uri_unescape_string(path + 1, nullptr);
-    if (command) call.command = command;
-    g_free(command);
-  }
-  if (const char* query = g_uri_get_query(uri)) {
-    GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);
-    if (params) {
-      auto get = [params](const char* name) {
-        auto* v = static_cast<const char*>(g_hash_table_lookup(params, name));
-        return std::string(v ? v : "");
-      };
-      call.success_id = get("ok");
-      call.failure_id = get("err");
-      call.content_type = content_type_for(get("kind"));
-      call.invoke_key = get("key");
-      call.upload_id = get("upload");
-      call.upload_size = get("size");
-      call.body_upload = get("body");
-      call.blobs = get("blobs");
-      g_hash_table_unref(params);
-    }
-  }
-  g_uri_unref(uri);
-}
-
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   Host* host = *static_cast<Host**>(data);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -149,7 +111,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     call.reply->drop();
     return;
   }
-  read_uri(webkit_uri_scheme_request_get_uri(request), call);
+  read_call_uri(webkit_uri_scheme_request_get_uri(request), call);
   call.body = read_body(request);
   WebKitWebView* webview = webkit_uri_scheme_request_get_web_view(request);
   auto* window = webview ? static_cast<Window*>(g_object_get_data(G_OBJECT(webview), window_key))

@@ -1,0 +1,48 @@
+#include "shell/gtk/ipc_request.h"
+
+#include <glib.h>
+
+#include <string>
+
+namespace vurn::shell::gtk {
+namespace {
+
+std::string content_type_for(const std::string& kind) {
+  if (kind == "json") return "application/json";
+  if (kind == "bytes") return "application/octet-stream";
+  return kind;
+}
+
+}  // namespace
+
+void read_call_uri(const char* uri_text, PageCall& call) {
+  GUri* uri = g_uri_parse(uri_text, G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return;
+  const char* path = g_uri_get_path(uri);
+  if (path && *path == '/') {
+    char* command = g_uri_unescape_string(path + 1, nullptr);
+    if (command) call.command = command;
+    g_free(command);
+  }
+  if (const char* query = g_uri_get_query(uri)) {
+    GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);
+    if (params) {
+      auto get = [params](const char* name) {
+        auto* v = static_cast<const char*>(g_hash_table_lookup(params, name));
+        return std::string(v ? v : "");
+      };
+      call.success_id = get("ok");
+      call.failure_id = get("err");
+      call.content_type = content_type_for(get("kind"));
+      call.invoke_key = get("key");
+      call.upload_id = get("upload");
+      call.upload_size = get("size");
+      call.body_upload = get("body");
+      call.blobs = get("blobs");
+      g_hash_table_unref(params);
+    }
+  }
+  g_uri_unref(uri);
+}
+
+}  // namespace vurn::shell::gtk
