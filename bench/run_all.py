@@ -124,7 +124,11 @@ class Bench:
             self.service.route("/bench/round_trip.js",
                                support.service_module.page(script, "text/javascript"),
                                host=support.HOST)
-        self.service.route("/dashboard", support.service_module.page(page), host=support.HOST)
+        response = support.service_module.page(page)
+        # Cross-origin isolated: only then does performance.now() step finer than 1 ms.
+        response.headers.update({"Cross-Origin-Opener-Policy": "same-origin",
+                                 "Cross-Origin-Embedder-Policy": "require-corp"})
+        self.service.route("/dashboard", response, host=support.HOST)
         self.service.route("/bench/result", support.service_module.no_content(),
                            host=support.HOST, method="POST")
 

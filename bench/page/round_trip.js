@@ -19,6 +19,15 @@
         body: "{}",
         headers: { "Content-Type": "text/plain" },
       }).then((response) => response.text());
+    ways.scheme_xhr = () =>
+      new Promise((resolve, reject) => {
+        const request = new XMLHttpRequest();
+        request.open("POST", "bench-ipc://localhost/version");
+        request.setRequestHeader("Content-Type", "text/plain");
+        request.onload = () => resolve(request.responseText);
+        request.onerror = reject;
+        request.send("{}");
+      });
   }
 
   // The smallest step performance.now() takes here.
@@ -38,7 +47,7 @@
   }
 
   if (document.readyState !== "complete") await new Promise((r) => addEventListener("load", r));
-  const results = { resolution_ms: resolution(), calls: CALLS };
+  const results = { resolution_ms: resolution(), isolated: self.crossOriginIsolated, calls: CALLS };
   for (const [name, call] of Object.entries(ways)) {
     state.textContent = "measuring " + name;
     for (let i = 0; i < WARM_UP; i++) await call();
