@@ -28,6 +28,9 @@ PAGE_DIR = Path(__file__).resolve().parent / "page"
 TARGETS = ("vurn-desktop", "startup_probe", "bare_engine", "save_file_stall", "base64_bench",
            "minisign_bench", "policy_bench")
 ALL = ("startup", "bridge", "save", "base64", "minisign", "policy")
+# The programs held side by side: the program, the bare engine, and the bare
+# engine set up with the program's engine settings (sandbox, own profile).
+WHO = ("program", "baseline", "engine-as-program")
 
 
 class Table:
@@ -69,21 +72,30 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-def read_line(process, timeout):
-    """The first line on PROCESS's standard output (bytes pipe), waiting up to TIMEOUT s."""
+def read_until_ready(process, timeout):
+    """{milestone: seconds} from PROCESS's standard output (a bytes pipe) up to its
+    "ready" line, in g_get_monotonic_time's clock (time.monotonic's)."""
     selector = selectors.DefaultSelector()
     selector.register(process.stdout, selectors.EVENT_READ)
     deadline = time.monotonic() + timeout
     data = b""
-    while b"\n" not in data:
+    while not data.startswith(b"ready ") and b"\nready " not in data:
         left = deadline - time.monotonic()
         if left <= 0 or not selector.select(left):
-            raise TimeoutError("no line from the program in time")
+            raise TimeoutError("the program did not report ready in time")
         chunk = os.read(process.stdout.fileno(), 4096)
         if not chunk:
             raise RuntimeError(f"the program ended ({process.wait()}) before it was ready")
         data += chunk
-    return data.split(b"\n", 1)[0].decode()
+    marks = {}
+    for line in data.decode().splitlines():
+        words = line.split()
+        if words and words[0] == "at" and len(words) == 3:
+            marks.setdefault(words[1], int(words[2]) / 1e6)
+        elif words and words[0] == "ready" and len(words) == 2:
+            marks["ready"] = int(words[1]) / 1e6
+            return marks
+    raise RuntimeError("the program's ready line was cut short")
 
 
 class Bench:
@@ -94,14 +106,14 @@ class Bench:
         self.service = service
         self.work = work
         # One user each, kept over the runs: a warm start with a profile in place.
-        self.users = {"program": support.new_user(work / "program"),
-                      "baseline": support.new_user(work / "baseline")}
+        self.users = {who: support.new_user(work / who) for who in WHO}
         self.results = []
 
     def command(self, who, probe):
-        if who == "baseline":
-            return [self.build.program("bare_engine"), self.build.dashboard_url, self.build.cert,
-                    support.HOST]
+        if who != "program":
+            return [self.build.program("bare_engine"),
+                    *(["--as-program"] if who == "engine-as-program" else []),
+                    self.build.dashboard_url, self.build.cert, support.HOST]
         return [self.build.program("startup_probe" if probe else "vurn-desktop")]
 
     def launch(self, who, probe):
@@ -132,12 +144,13 @@ class Bench:
         self.service.route("/bench/result", support.service_module.no_content(),
                            host=support.HOST, method="POST")
 
-    def alternate(self, measure):
-        """{"program": [...], "baseline": [...]}: RUNS runs each, in alternating order."""
-        found = {"program": [], "baseline": []}
+    def alternate(self, measure, whos=("program", "baseline")):
+        """{who: [...]}: RUNS runs of each of WHOS, one after the other, the order
+        turning by one at each round."""
+        found = {who: [] for who in whos}
         for run in range(self.args.runs):
-            order = ("program", "baseline") if run % 2 == 0 else ("baseline", "program")
-            for who in order:
+            for i in range(len(whos)):
+                who = whos[(run + i) % len(whos)]
                 found[who].append(measure(who))
         return found
 
@@ -148,14 +161,14 @@ class Bench:
         process = self.launch(who, probe=True)
         pids = []
         try:
-            line = read_line(process, 60)
-            ready = int(line.split()[1]) / 1e6
+            marks = read_until_ready(process, 60)
             rows = support.tree_memory_kib(process.pid)
             pids = [pid for pid, _, _ in rows[1:]]
         finally:
             support.end_tree(process, pids or support.children_of(process.pid))
         own = rows[0][2]
-        return {"ms": (ready - started) * 1000,
+        return {"ms": (marks["ready"] - started) * 1000,
+                "marks": {name: (at - started) * 1000 for name, at in marks.items()},
                 "pss_all": sum(m["Pss"] for _, _, m in rows) / 1024,
                 "rss_all": sum(m["Rss"] for _, _, m in rows) / 1024,
                 "pss_own": own["Pss"] / 1024, "rss_own": own["Rss"] / 1024,
@@ -163,18 +176,26 @@ class Bench:
 
     def startup(self, table):
         self.serve_page("startup")
-        for who in ("program", "baseline"):
+        for who in WHO:
             self.start_once(who)  # the first start fills caches and the profile
-        found = self.alternate(self.start_once)
+        found = self.alternate(self.start_once, WHO)
         med = {who: {key: statistics.median(run[key] for run in runs)
                      for key in ("ms", "pss_all", "rss_all", "pss_own", "rss_own")}
                for who, runs in found.items()}
         for who, runs in found.items():
             log(f"start-up, {who}: " + ", ".join(f"{r['ms']:.0f} ms" for r in runs)
                 + f"; processes: {' '.join(runs[-1]['processes'])}")
-        p, b = med["program"], med["baseline"]
+            milestones = runs[0]["marks"].keys()
+            log("  milestones (median ms): " + ", ".join(
+                f"{name} {statistics.median(r['marks'][name] for r in runs):.0f}"
+                for name in milestones if all(name in r["marks"] for r in runs)))
+        p, b, s = med["program"], med["baseline"], med["engine-as-program"]
         table.add("start-up: to page loaded and window shown", p["ms"], b["ms"], "ms", 1.10, digits=0)
         table.add("start-up PSS, all processes", p["pss_all"], b["pss_all"], "MiB", 1.10)
+        table.add("start-up time vs engine with program's settings", p["ms"], s["ms"], "ms",
+                  digits=0)
+        table.add("start-up PSS vs engine with program's settings", p["pss_all"], s["pss_all"],
+                  "MiB")
         table.add("start-up RSS, all processes", p["rss_all"], b["rss_all"], "MiB")
         table.add("start-up PSS, program process", p["pss_own"], b["pss_own"], "MiB")
         table.add("start-up RSS, program process", p["rss_own"], b["rss_own"], "MiB")

@@ -2,11 +2,17 @@
  * loads a page, and nothing else; the benchmarks hold the program up against
  * it.
  *
- *     bare_engine URL CERT_PEM HOST
+ *     bare_engine [--as-program] URL CERT_PEM HOST
  *
- * Trusts CERT_PEM for HOST (the local test service's own certificate). Prints
+ * With --as-program the engine is set up as the program sets it up: the web
+ * processes sandboxed, and the profile (with its cookie database) in a folder
+ * of the user's data directory rather than the engine's default; this tells
+ * the cost of those choices from the cost of the program's own code. Trusts
+ * CERT_PEM for HOST (the local test service's own certificate). Prints
  * "ready MICROSECONDS" (g_get_monotonic_time) once the page has finished
- * loading and the window is on screen. For the round-trip benchmark the page
+ * loading and the window is on screen, and before that "at MILESTONE
+ * MICROSECONDS" for the steps on the way, as the program's start-up probe
+ * does (bench/probes/startup_probe.cpp). For the round-trip benchmark the page
  * reaches the native side in the engine's plainest ways:
  * window.webkit.messageHandlers.bench.postMessage(text), which resolves with
  * the text back, and a POST to bench-ipc://localhost/, answered with the
@@ -19,6 +25,10 @@
 
 static gboolean loaded, mapped;
 
+static void mark(const char *milestone) {
+  printf("at %s %" G_GINT64_FORMAT "\n", milestone, g_get_monotonic_time());
+}
+
 static void report_when_ready(void) {
   if (!loaded || !mapped) return;
   printf("ready %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
@@ -26,7 +36,10 @@ static void report_when_ready(void) {
 }
 
 static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
+  static const char *const names[] = {"load-started", "load-redirected", "load-committed",
+                                      "load-finished"};
   (void)view, (void)data;
+  if (!loaded) mark(names[event]);
   if (event != WEBKIT_LOAD_FINISHED || loaded) return;
   loaded = TRUE;
   report_when_ready();
@@ -35,6 +48,7 @@ static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer
 static gboolean on_map(GtkWidget *widget, GdkEvent *event, gpointer data) {
   (void)widget, (void)event, (void)data;
   if (!mapped) {
+    mark("mapped");
     mapped = TRUE;
     report_when_ready();
   }
@@ -74,14 +88,36 @@ static void on_scheme_request(WebKitURISchemeRequest *request, gpointer data) {
   g_bytes_unref(bytes);
 }
 
+static WebKitWebContext *new_context_as_program(void) {
+  char *base = g_build_filename(g_get_user_data_dir(), "bare-engine", "webview", NULL);
+  char *cache = g_build_filename(base, "cache", NULL);
+  char *cookies = g_build_filename(base, "cookies.sqlite", NULL);
+  WebKitWebsiteDataManager *data = webkit_website_data_manager_new(
+      "base-data-directory", base, "base-cache-directory", cache, NULL);
+  WebKitWebContext *context = webkit_web_context_new_with_website_data_manager(data);
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                               cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_object_unref(data);
+  g_free(cookies);
+  g_free(cache);
+  g_free(base);
+  return context;
+}
+
 int main(int argc, char **argv) {
+  mark("main");
+  gboolean as_program = argc > 1 && strcmp(argv[1], "--as-program") == 0;
+  if (as_program) argv[1] = argv[0], argv++, argc--;
   if (argc != 4) {
-    fprintf(stderr, "usage: %s URL CERT_PEM HOST\n", argv[0]);
+    fprintf(stderr, "usage: %s [--as-program] URL CERT_PEM HOST\n", argv[0]);
     return 2;
   }
+  mark("platform-init");
   gtk_init(&argc, &argv);
 
-  WebKitWebContext *context = webkit_web_context_get_default();
+  WebKitWebContext *context =
+      as_program ? new_context_as_program() : webkit_web_context_get_default();
   GError *error = NULL;
   GTlsCertificate *cert = g_tls_certificate_new_from_file(argv[2], &error);
   if (!cert) {
@@ -99,6 +135,7 @@ int main(int argc, char **argv) {
                    NULL);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", NULL);
 
+  mark("create-window");
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare engine");
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 860);
@@ -108,6 +145,7 @@ int main(int argc, char **argv) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   g_signal_connect(window, "map-event", G_CALLBACK(on_map), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  mark("load-uri");
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);
   gtk_main();

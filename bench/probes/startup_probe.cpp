@@ -2,7 +2,9 @@
 // (bench/run_all.py drives it). Prints "ready MICROSECONDS"
 // (g_get_monotonic_time) once the main window's first page has finished
 // loading and the window is on screen: the moment the bare engine
-// (bench/baseline/bare_engine.c) reports the same way.
+// (bench/baseline/bare_engine.c) reports the same way. Before that it prints
+// "at MILESTONE MICROSECONDS" for the steps on the way, to see where the
+// time goes.
 #include <glib.h>
 
 #include <cstdio>
@@ -12,6 +14,10 @@
 #include "shell/gtk/gtk_window.h"
 
 namespace {
+
+void mark(const char* milestone) {
+  std::printf("at %s %" G_GINT64_FORMAT "\n", milestone, g_get_monotonic_time());
+}
 
 class StartupProbe {
  public:
@@ -23,6 +29,9 @@ class StartupProbe {
  private:
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<StartupProbe*>(data);
+    static constexpr const char* names[] = {"load-started", "load-redirected", "load-committed",
+                                            "load-finished"};
+    if (!self->loaded_) mark(names[event]);
     if (event != WEBKIT_LOAD_FINISHED || self->loaded_) return;
     self->loaded_ = true;
     self->report_when_ready();
@@ -31,6 +40,7 @@ class StartupProbe {
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<StartupProbe*>(data);
     if (!self->mapped_) {
+      mark("mapped");
       self->mapped_ = true;
       self->report_when_ready();
     }
@@ -52,9 +62,19 @@ class StartupProbe {
 class ProbePlatform final : public vurn::bench::ForwardingPlatform {
  public:
   using ForwardingPlatform::ForwardingPlatform;
+  vurn::Result<void> init(const vurn::shell::EngineEnvironment& environment) override {
+    mark("platform-init");
+    return ForwardingPlatform::init(environment);
+  }
+  int run(vurn::shell::Host& host) override {
+    mark("loop");
+    return ForwardingPlatform::run(host);
+  }
   vurn::Result<std::shared_ptr<vurn::shell::Window>> create_window(
       const vurn::shell::WindowSpec& spec) override {
+    if (!watching_) mark("create-window");
     auto window = ForwardingPlatform::create_window(spec);
+    if (!watching_) mark("window-created");
     // Only the first window is the one the program starts with.
     if (window && !watching_) {
       if (auto gtk = std::dynamic_pointer_cast<vurn::shell::gtk::GtkShellWindow>(*window)) {
@@ -73,5 +93,6 @@ class ProbePlatform final : public vurn::bench::ForwardingPlatform {
 }  // namespace
 
 int main() {
+  mark("main");
   return vurn::app::start(std::make_unique<ProbePlatform>(vurn::shell::make_platform()));
 }
