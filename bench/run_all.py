@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 from pathlib import Path
 
 import bench_support as support
@@ -258,6 +259,20 @@ class Bench:
                              check=True, capture_output=True, text=True).stdout
         return json.loads(out)["benchmarks"]
 
+    def google_benchmark_medians(self, name):
+        """{benchmark: (median real time, unit)} over RUNS repetitions, randomly interleaved."""
+        rows = self.google_benchmark(
+            name, f"--benchmark_repetitions={self.args.runs}",
+            "--benchmark_enable_random_interleaving=true")
+        listed = subprocess.run([self.build.program(name), "--benchmark_list_tests"], check=True,
+                                capture_output=True, text=True).stdout.split()
+        times = {name: ([], "") for name in listed}  # in the order of the source
+        for b in rows:
+            if b.get("run_type") == "iteration":
+                values, _ = times.get(b["run_name"], ([], ""))
+                times[b["run_name"]] = (values + [b["real_time"]], b["time_unit"])
+        return {name: (statistics.median(values), unit) for name, (values, unit) in times.items()}
+
     def base64(self, table):
         # The same text as base64_bench decodes: 64 MiB of random bytes, without line breaks.
         text_file = self.work / "payload.b64"
@@ -276,23 +291,15 @@ class Bench:
                   statistics.median(theirs), "GB/s", lower_better=False, digits=2)
 
     def minisign(self, table):
-        rows = self.google_benchmark(
-            "minisign_bench", f"--benchmark_repetitions={self.args.runs}",
-            "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true")
-        median = {b["run_name"]: b["real_time"] for b in rows if b.get("aggregate_name") == "median"}
+        medians = self.google_benchmark_medians("minisign_bench")
         for legacy, label in ((0, "verify 200 MiB package"), (1, "verify 200 MiB package, legacy")):
-            table.add(f"{label} vs `minisign -V`", median[f"VerifyInMemory/legacy:{legacy}/iterations:5/real_time"],
-                      median[f"MinisignToolVerify/legacy:{legacy}/iterations:5/real_time"], "ms",
-                      digits=0)
+            ours, _ = medians[f"VerifyInMemory/legacy:{legacy}/iterations:5/real_time"]
+            theirs, _ = medians[f"MinisignToolVerify/legacy:{legacy}/iterations:5/real_time"]
+            table.add(f"{label} vs `minisign -V`", ours, theirs, "ms", digits=0)
 
     def policy(self, table):
-        rows = self.google_benchmark(
-            "policy_bench", f"--benchmark_repetitions={self.args.runs}",
-            "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true")
-        for b in rows:
-            if b.get("aggregate_name") == "median":
-                name = b["run_name"].removeprefix("BM_")
-                table.add(f"policy: {name}", b["real_time"], None, b["time_unit"], digits=0)
+        for name, (median, unit) in self.google_benchmark_medians("policy_bench").items():
+            table.add(f"policy: {name.removeprefix('BM_')}", median, None, unit, digits=0)
 
 
 def main():
@@ -316,7 +323,12 @@ def main():
         for name in ALL:
             if name in args.only:
                 log(f"running {name} …")
-                getattr(bench, name)(table)
+                try:
+                    getattr(bench, name)(table)
+                except Exception:
+                    traceback.print_exc()
+                    table.add(f"{name}: the benchmark failed", None, unit="")
+                    table.rows[-1][-1] = "FAIL"
     finally:
         if service:
             service.stop()
