@@ -246,7 +246,9 @@ class Bench:
         for mib in self.args.save_mib:
             figures = save_file_stall.run(mib, self.build, self.display, self.service,
                                           self.work)
-            table.add(f"save {mib} MiB: time to dialog", figures["to_dialog_s"], None, "s")
+            log(f"save {mib} MiB: the page had its payload {figures['to_payload_s']:.1f} s "
+                f"after the start")
+            table.add(f"save {mib} MiB: call to dialog", figures["call_to_dialog_s"], None, "s")
             table.add(f"save {mib} MiB: peak memory above start", figures["peak_kib"] / 1024,
                       None, "MiB", digits=0)
             table.add(f"save {mib} MiB: longest main-loop stall", figures["stall_ms"], None,

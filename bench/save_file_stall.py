@@ -69,10 +69,12 @@ def run(mib, bench_build, display, service, work):
     pids = []
     try:
         started = time.monotonic()
+        first_line = support.wait_for("the first marker", program.stdout.readline, 180).split()
+        fetched = int(first_line[-1]) / 1e6
         dialog = support.wait_for("the save dialog",
                                   lambda: xdotool(display, "search", "--name", "^Save File$").split(),
                                   180, interval=0.02)[0]
-        to_dialog = time.monotonic() - started
+        dialog_found = time.monotonic()
         pids = support.children_of(program.pid)
         # Typed as the user would: into the focused name box.
         xdotool(display, "windowactivate", dialog)
@@ -94,7 +96,8 @@ def run(mib, bench_build, display, service, work):
     found = REPORT.search(report)
     if not found or not same:
         raise RuntimeError(f"the save of {mib} MiB went wrong: {report}")
-    return {"to_dialog_s": to_dialog, "save_ms": int(found[1]), "stall_ms": float(found[2]),
+    return {"to_payload_s": fetched - started, "call_to_dialog_s": dialog_found - fetched,
+            "save_ms": int(found[1]), "stall_ms": float(found[2]),
             "peak_kib": int(found[4]), "start_kib": int(found[5])}
 
 
@@ -110,7 +113,8 @@ def main():
     service = support.start_service(bench_build)
     try:
         figures = run(args.mib, bench_build, display, service, work)
-        print(f"save dialog found after {figures['to_dialog_s']:.1f} s")
+        print(f"the page had its payload after {figures['to_payload_s']:.1f} s, "
+              f"the save dialog was there {figures['call_to_dialog_s']:.1f} s after its call")
     finally:
         service.stop()
         display.stop()

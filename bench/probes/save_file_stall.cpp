@@ -2,7 +2,9 @@
 // benchmark (save_file_stall.py drives it). A GLib timeout ticks every 5 ms
 // on the main thread; between the page's two marker calls (plugin:app|version
 // before and after its save_file call) the probe keeps the longest interval
-// between ticks and the process's peak resident memory, and prints them.
+// between ticks and the process's peak resident memory, and prints them;
+// at the first marker it prints the moment ("measuring from MICROSECONDS",
+// g_get_monotonic_time).
 #include <glib.h>
 
 #include <algorithm>
@@ -47,6 +49,9 @@ class Probe {
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
       rss_at_start_ = status_kib("VmRSS:");
       started_ = Clock::now();
+      // The page has its payload and is about to call save_file.
+      std::printf("measuring from %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
+      std::fflush(stdout);
       return;
     }
     measuring_ = false;
