@@ -27,6 +27,7 @@ static gboolean loaded, mapped;
 
 static void mark(const char *milestone) {
   printf("at %s %" G_GINT64_FORMAT "\n", milestone, g_get_monotonic_time());
+  fflush(stdout);
 }
 
 static void report_when_ready(void) {

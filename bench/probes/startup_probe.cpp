@@ -17,6 +17,7 @@ namespace {
 
 void mark(const char* milestone) {
   std::printf("at %s %" G_GINT64_FORMAT "\n", milestone, g_get_monotonic_time());
+  std::fflush(stdout);  // the program may end without flushing
 }
 
 class StartupProbe {
