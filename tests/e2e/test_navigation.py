@@ -30,6 +30,10 @@ def test_a_redirect_to_another_host_is_refused_at_the_redirect(launch, service, 
 
 
 def test_a_form_posted_to_another_host_sends_nothing_there(launch, service, user):
+    form_posted_to_another_host_sends_nothing(launch, service, user)
+
+
+def form_posted_to_another_host_sends_nothing(launch, service, user):
     target = service.url("/collect", OTHER_HOST)
     stays_on_dashboard_after(service, f"""
       const form = document.createElement("form");
@@ -38,6 +42,20 @@ def test_a_form_posted_to_another_host_sends_nothing_there(launch, service, user
       document.body.appendChild(form); form.submit();""", launch)
     assert [l.args for l in user.wait_for_launch()] == [[target]]
     assert not service.requests(host=OTHER_HOST)
+
+
+def test_a_second_start_keeps_other_hosts_out_with_the_rules_kept_from_the_first(
+        launch, service, user):
+    # The first start compiles the engine's rules and keeps them; the second loads them.
+    service.route_dashboard(script_page("report(location.href);"))
+    first = launch()
+    service.wait_for_report()
+    assert first.close() == 0
+    kept = {f: f.stat().st_mtime_ns for f in user.data.glob("*/webview/content-rules/*")}
+    assert kept
+    service.clear_requests()
+    form_posted_to_another_host_sends_nothing(launch, service, user)
+    assert {f: f.stat().st_mtime_ns for f in user.data.glob("*/webview/content-rules/*")} == kept
 
 
 def test_subdomains_and_the_service_host_load_in_the_window(launch, service, user):

@@ -83,18 +83,20 @@ std::string header(SoupMessageHeaders* headers, const char* name) {
   return value ? value : "";
 }
 
-// Bodies are small here: large arguments arrive as a series of parts.
+// Bodies are small here: large arguments arrive as a series of parts. Most
+// calls are a few hundred bytes, so the buffer starts small and grows, and is
+// never zero-filled ahead of the read: every call pays for its own size only.
 std::string read_body(WebKitURISchemeRequest* request) {
   std::string body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return body;
-  constexpr gsize step = 256 * 1024;
-  for (;;) {
+  gsize step = 16 * 1024;
+  for (gssize n = 1; n > 0; step = std::min<gsize>(step * 2, 1024 * 1024)) {
     std::size_t at = body.size();
-    body.resize(at + step);
-    gssize n = g_input_stream_read(stream, body.data() + at, step, nullptr, nullptr);
-    body.resize(at + static_cast<std::size_t>(std::max<gssize>(n, 0)));
-    if (n <= 0) break;
+    body.resize_and_overwrite(at + step, [&](char* data, std::size_t) {
+      n = g_input_stream_read(stream, data + at, step, nullptr, nullptr);
+      return at + static_cast<std::size_t>(std::max<gssize>(n, 0));
+    });
   }
   g_object_unref(stream);
   return body;

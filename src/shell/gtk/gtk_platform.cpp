@@ -141,8 +141,8 @@ Result<std::shared_ptr<Window>> GtkPlatform::create_window(const WindowSpec& spe
     return fail("the WebKitGTK web view runtime is not available");
   }
   auto window = std::make_shared<GtkShellWindow>(*this, *host_, spec, context_);
-  gtk_widget_realize(GTK_WIDGET(window->gtk_window()));
   window->load();
+  gtk_widget_realize(GTK_WIDGET(window->gtk_window()));
   return std::shared_ptr<Window>(window);
 }
 

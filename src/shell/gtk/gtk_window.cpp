@@ -79,31 +79,51 @@ void GtkShellWindow::load() {
     webkit_web_view_load_uri(webview_, url_.c_str());
     return;
   }
-  // Nothing loads before the rules are in force.
+  // Nothing loads before the rules are in force. They are compiled once and
+  // kept under a name that changes with them; later starts load them as
+  // compiled.
   auto dir = platform_.content_rules_dir();
-  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(dir.c_str());
-  GBytes* rules = g_bytes_new(top_frame_rules_.data(), top_frame_rules_.size());
-  g_object_ref(window_);  // keeps `this` alive through the callback
-  webkit_user_content_filter_store_save(store, "top-frame", rules, nullptr, on_rules_compiled,
-                                        this);
+  store_ = webkit_user_content_filter_store_new(dir.c_str());
+  gchar* digest = g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(top_frame_rules_.data()),
+      top_frame_rules_.size());
+  rules_id_ = std::string("top-frame-") + digest;
+  g_free(digest);
+  g_object_ref(window_);  // keeps `this` alive through the callbacks
+  webkit_user_content_filter_store_load(store_, rules_id_.c_str(), nullptr, on_rules_loaded, this);
+}
+
+void GtkShellWindow::on_rules_loaded(GObject* store, GAsyncResult* result, gpointer data) {
+  auto* self = static_cast<GtkShellWindow*>(data);
+  WebKitUserContentFilter* filter = webkit_user_content_filter_store_load_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
+  if (filter || self->destroyed_) return self->rules_ready(filter);
+  // Not compiled yet, or by another engine version: compile them now.
+  GBytes* rules = g_bytes_new(self->top_frame_rules_.data(), self->top_frame_rules_.size());
+  webkit_user_content_filter_store_save(WEBKIT_USER_CONTENT_FILTER_STORE(store),
+                                        self->rules_id_.c_str(), rules, nullptr,
+                                        on_rules_compiled, self);
   g_bytes_unref(rules);
-  g_object_unref(store);
 }
 
 void GtkShellWindow::on_rules_compiled(GObject* store, GAsyncResult* result, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
-  WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
-  if (!self->destroyed_) {
+  self->rules_ready(webkit_user_content_filter_store_save_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr));
+}
+
+void GtkShellWindow::rules_ready(WebKitUserContentFilter* filter) {
+  if (!destroyed_) {
     if (filter) {
-      webkit_user_content_manager_add_filter(
-          webkit_web_view_get_user_content_manager(self->webview_), filter);
-      self->rules_active_ = true;
+      webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(webview_),
+                                             filter);
+      rules_active_ = true;
     }
-    webkit_web_view_load_uri(self->webview_, self->url_.c_str());
+    webkit_web_view_load_uri(webview_, url_.c_str());
   }
   if (filter) webkit_user_content_filter_unref(filter);
-  g_object_unref(self->window_);
+  g_clear_object(&store_);
+  g_object_unref(window_);
 }
 
 int GtkShellWindow::scale() const {

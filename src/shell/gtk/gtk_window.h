@@ -49,7 +49,10 @@ class GtkShellWindow final : public Window {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self);
+  static void on_rules_loaded(GObject* store, GAsyncResult* result, gpointer self);
   static void on_rules_compiled(GObject* store, GAsyncResult* result, gpointer self);
+  // Puts the compiled rules (none: they failed to compile) in force and loads.
+  void rules_ready(WebKitUserContentFilter* filter);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
@@ -76,6 +79,8 @@ class GtkShellWindow final : public Window {
   std::string url_;
   NavigationHook navigation_hook_;
   std::string top_frame_rules_;
+  WebKitUserContentFilterStore* store_ = nullptr;  // while the rules are being prepared
+  std::string rules_id_;
   // While the engine enforces the top-frame rules, navigation actions pass
   // and blocked top-level loads reach the hook; without them every
   // navigation action goes to the hook.

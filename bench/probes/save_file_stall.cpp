@@ -2,18 +2,20 @@
 // benchmark (save_file_stall.py drives it). A GLib timeout ticks every 5 ms
 // on the main thread; between the page's two marker calls (plugin:app|version
 // before and after its save_file call) the probe keeps the longest interval
-// between ticks and the process's peak resident memory, and prints them.
+// between ticks and the process's peak resident memory, and prints them;
+// at the first marker it prints the moment ("measuring from MICROSECONDS",
+// g_get_monotonic_time).
 #include <glib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
-#include "shell/platform.h"
+#include "probes/forwarding_platform.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ class Probe {
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
       rss_at_start_ = status_kib("VmRSS:");
       started_ = Clock::now();
+      // The page has its payload and is about to call save_file.
+      std::printf("measuring from %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
+      std::fflush(stdout);
       return;
     }
     measuring_ = false;
@@ -84,56 +89,29 @@ class Probe {
   bool measuring_ = false;
 };
 
-// Passes everything on; marks the probe at each version call.
-class ProbeHost final : public vurn::shell::Host {
+// Marks the probe at each version call.
+class ProbeHost final : public vurn::bench::ForwardingHost {
  public:
-  ProbeHost(Host& inner, Probe& probe) : inner_(inner), probe_(probe) {}
-  void on_loop_started() override { inner_.on_loop_started(); }
-  std::vector<std::string> page_scripts() override { return inner_.page_scripts(); }
-  void on_window_created(vurn::shell::Window& w) override { inner_.on_window_created(w); }
-  void on_window_moved(vurn::shell::Window& w, vurn::shell::PhysicalPosition p) override {
-    inner_.on_window_moved(w, p);
-  }
-  void on_window_resized(vurn::shell::Window& w, vurn::shell::PhysicalSize s) override {
-    inner_.on_window_resized(w, s);
-  }
-  void on_close_requested(vurn::shell::Window& w) override { inner_.on_close_requested(w); }
-  void on_window_destroyed(vurn::shell::Window& w) override { inner_.on_window_destroyed(w); }
-  void on_document_started(vurn::shell::Window& w) override { inner_.on_document_started(w); }
+  ProbeHost(Host& inner, Probe& probe) : ForwardingHost(inner), probe_(probe) {}
   void on_page_call(vurn::shell::Window* w, vurn::shell::PageCall call) override {
     if (call.command == "plugin:app|version") probe_.mark();
-    inner_.on_page_call(w, std::move(call));
+    ForwardingHost::on_page_call(w, std::move(call));
   }
 
  private:
-  Host& inner_;
   Probe& probe_;
 };
 
-class ProbePlatform final : public vurn::shell::Platform {
+class ProbePlatform final : public vurn::bench::ForwardingPlatform {
  public:
-  explicit ProbePlatform(std::unique_ptr<Platform> inner) : inner_(std::move(inner)) {}
-  vurn::Result<void> init(const vurn::shell::EngineEnvironment& e) override {
-    return inner_->init(e);
-  }
+  using ForwardingPlatform::ForwardingPlatform;
   int run(vurn::shell::Host& host) override {
     ProbeHost probe_host(host, probe_);
     probe_.start_ticking();
-    return inner_->run(probe_host);
+    return ForwardingPlatform::run(probe_host);
   }
-  void quit(int code) override { inner_->quit(code); }
-  bool post(std::function<void()> task) override { return inner_->post(std::move(task)); }
-  bool on_main_thread() const override { return inner_->on_main_thread(); }
-  vurn::Result<std::shared_ptr<vurn::shell::Window>> create_window(
-      const vurn::shell::WindowSpec& spec) override {
-    return inner_->create_window(spec);
-  }
-  std::vector<vurn::shell::Monitor> monitors() override { return inner_->monitors(); }
-  vurn::shell::Dialogs& dialogs() override { return inner_->dialogs(); }
-  vurn::shell::System& system() override { return inner_->system(); }
 
  private:
-  std::unique_ptr<Platform> inner_;
   Probe probe_;
 };
 
