@@ -108,7 +108,6 @@ class Bench:
         self.work = work
         # One user each, kept over the runs: a warm start with a profile in place.
         self.users = {who: support.new_user(work / who) for who in WHO}
-        self.results = []
 
     def command(self, who, probe):
         if who != "program":
@@ -221,7 +220,8 @@ class Bench:
         def med(who, way, key):
             return statistics.median(run[way][key] for run in found[who])
 
-        for who, way in (("program", "bridge"), ("baseline", "message"), ("baseline", "scheme")):
+        for who, way in (("program", "bridge"), ("baseline", "message"), ("baseline", "scheme"),
+                         ("baseline", "scheme_xhr")):
             log(f"round trip, {way}: medians " +
                 ", ".join(f"{run[way]['median_ms'] * 1000:.0f}" for run in found[who]) +
                 " µs; p99 " + ", ".join(f"{run[way]['p99_ms'] * 1000:.0f}" for run in found[who])
