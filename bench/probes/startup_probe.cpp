@@ -72,9 +72,9 @@ class ProbePlatform final : public vurn::bench::ForwardingPlatform {
     return ForwardingPlatform::run(host);
   }
   vurn::Result<std::shared_ptr<vurn::shell::Window>> create_window(
-      const vurn::shell::WindowSpec& spec) override {
+      const vurn::shell::WindowOptions& options) override {
     if (!watching_) mark("create-window");
-    auto window = ForwardingPlatform::create_window(spec);
+    auto window = ForwardingPlatform::create_window(options);
     if (!watching_) mark("window-created");
     // Only the first window is the one the program starts with.
     if (window && !watching_) {

@@ -49,12 +49,12 @@ Facility* Application::facility(std::string_view name) const {
 }
 
 Result<std::shared_ptr<shell::Window>> Application::create_window(
-    const shell::WindowSpec& spec) {
-  auto window = platform_->create_window(spec);
+    const shell::WindowOptions& options) {
+  auto window = platform_->create_window(options);
   if (!window) return fail(window.error());
   {
     std::lock_guard lock(windows_mutex_);
-    windows_[spec.label] = *window;
+    windows_[options.label] = *window;
   }
   on_window_created(**window);
   // Windows are visible once created, whether or not a facility showed them.

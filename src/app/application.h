@@ -54,7 +54,7 @@ class Application : public std::enable_shared_from_this<Application>,
   bool dispatch_command(bridge::Call& call) { return dispatcher_(call); }
 
   // Main thread.
-  Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowSpec& spec);
+  Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options);
   std::shared_ptr<shell::Window> window(std::string_view label) const;
   std::vector<std::shared_ptr<shell::Window>> windows() const;
 

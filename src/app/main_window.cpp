@@ -17,16 +17,16 @@ Result<void> setup_main_window(const AppHandle& app) {
   auto url = codec::parse_url(app->settings().service.dashboard_url());
   if (!url) stop_app_url_invalid(url.error());
 
-  shell::WindowSpec spec;
-  spec.label = std::string(main_window_label);
-  spec.url = url->href;
-  spec.title = "Vurn";
-  spec.inner_size = {1280, 860};
-  spec.min_inner_size = {760, 480};
-  spec.navigation_hook = policy::make_navigation_hook(std::move(for_navigation));
-  spec.top_frame_rules = policy::top_frame_content_rules(app->settings().service.host);
+  shell::WindowOptions options;
+  options.label = std::string(main_window_label);
+  options.url = url->href;
+  options.title = "Vurn";
+  options.inner_size = {1280, 860};
+  options.min_inner_size = {760, 480};
+  options.navigation_hook = policy::make_navigation_hook(std::move(for_navigation));
+  options.top_frame_rules = policy::top_frame_content_rules(app->settings().service.host);
 
-  auto window = app->create_window(spec);
+  auto window = app->create_window(options);
   if (!window) return fail(window.error());
   return {};
 }

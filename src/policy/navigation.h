@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "codec/url.h"
-#include "shell/window_spec.h"
+#include "shell/window_options.h"
 #include "support/result.h"
 
 namespace vurn::app {

@@ -17,7 +17,7 @@
 #include "shell/system.h"
 #include "shell/webview_settings.h"
 #include "shell/window.h"
-#include "shell/window_spec.h"
+#include "shell/window_options.h"
 #include "support/result.h"
 
 namespace vurn::shell {
@@ -73,7 +73,7 @@ class Platform {
   virtual bool post(std::function<void()> task) = 0;
   virtual bool on_main_thread() const = 0;
 
-  virtual Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) = 0;
+  virtual Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) = 0;
   virtual std::vector<Monitor> monitors() = 0;
 
   virtual Dialogs& dialogs() = 0;

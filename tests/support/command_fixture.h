@@ -67,9 +67,9 @@ class CommandFixture : public ::testing::Test {
     ASSERT_TRUE(settings) << settings.error();
     app = std::make_shared<app::Application>(std::move(builder), std::move(*settings),
                                              std::move(fake));
-    shell::WindowSpec spec;
-    spec.label = "main";
-    auto created = app->create_window(spec);
+    shell::WindowOptions options;
+    options.label = "main";
+    auto created = app->create_window(options);
     ASSERT_TRUE(created);
     window = platform->created.back();
   }

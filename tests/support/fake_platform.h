@@ -226,10 +226,10 @@ class FakePlatform : public shell::Platform {
     return true;
   }
   bool on_main_thread() const override { return true; }
-  Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowSpec& spec) override {
-    specs.push_back(spec);
+  Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options) override {
+    requested_windows.push_back(options);
     if (!window_error.empty()) return fail(window_error);
-    auto window = std::make_shared<FakeWindow>(spec.label);
+    auto window = std::make_shared<FakeWindow>(options.label);
     created.push_back(window);
     return std::shared_ptr<shell::Window>(window);
   }
@@ -246,7 +246,7 @@ class FakePlatform : public shell::Platform {
   shell::Host* host = nullptr;
   shell::EngineEnvironment environment;
   std::string init_error, window_error;
-  std::vector<shell::WindowSpec> specs;
+  std::vector<shell::WindowOptions> requested_windows;
   std::vector<std::shared_ptr<FakeWindow>> created;
   std::vector<shell::Monitor> monitor_list{{{0, 0}, {1920, 1080}, 1.0}};
   FakeDialogs fake_dialogs;

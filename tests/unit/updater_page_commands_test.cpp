@@ -128,9 +128,9 @@ class UpdaterPageCommands : public testing::Test {
   }
 
   std::shared_ptr<FakeWindow> open_window(const std::string& label) {
-    vurn::shell::WindowSpec spec;
-    spec.label = label;
-    EXPECT_TRUE(app_->create_window(spec));
+    vurn::shell::WindowOptions options;
+    options.label = label;
+    EXPECT_TRUE(app_->create_window(options));
     return platform_->created.back();
   }
 

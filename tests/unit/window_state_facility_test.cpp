@@ -54,9 +54,9 @@ class WindowStateFacilityTest : public ::testing::Test {
     app::Builder builder;
     builder.facility(std::make_unique<WindowStateFacility>())
         .setup([&](const app::AppHandle& app) -> Result<void> {
-          shell::WindowSpec spec;
-          spec.label = "main";
-          auto window = app->create_window(spec);
+          shell::WindowOptions options;
+          options.label = "main";
+          auto window = app->create_window(options);
           if (!window) return fail(window.error());
           act(fake, *fake.created.front());
           if (end == End::installer_hand_off) {

@@ -135,12 +135,12 @@ bool GtkPlatform::post(std::function<void()> task) {
 
 bool GtkPlatform::on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
-Result<std::shared_ptr<Window>> GtkPlatform::create_window(const WindowSpec& spec) {
+Result<std::shared_ptr<Window>> GtkPlatform::create_window(const WindowOptions& options) {
   if (!webview_runtime_present()) {
     show_missing_runtime_dialog();
     return fail("the WebKitGTK web view runtime is not available");
   }
-  auto window = std::make_shared<GtkShellWindow>(*this, *host_, spec, context_);
+  auto window = std::make_shared<GtkShellWindow>(*this, *host_, options, context_);
   window->load();
   gtk_widget_realize(GTK_WIDGET(window->gtk_window()));
   return std::shared_ptr<Window>(window);

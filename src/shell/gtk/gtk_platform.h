@@ -23,7 +23,7 @@ class GtkPlatform final : public Platform {
   void quit(int code) override;
   bool post(std::function<void()> task) override;
   bool on_main_thread() const override;
-  Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) override;
   std::vector<Monitor> monitors() override;
   Dialogs& dialogs() override { return dialogs_; }
   System& system() override { return system_; }

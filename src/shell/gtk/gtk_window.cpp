@@ -19,22 +19,22 @@ int to_logical(std::int64_t physical, int scale) {
 
 }  // namespace
 
-GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSpec& spec,
+GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOptions& options,
                                WebKitWebContext* context)
     : platform_(platform),
       host_(host),
-      label_(spec.label),
-      url_(spec.url),
-      navigation_hook_(spec.navigation_hook),
-      top_frame_rules_(spec.top_frame_rules) {
+      label_(options.label),
+      url_(options.url),
+      navigation_hook_(options.navigation_hook),
+      top_frame_rules_(options.top_frame_rules) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_ref_sink(window_);
-  gtk_window_set_title(window_, spec.title.c_str());
-  gtk_window_set_default_size(window_, static_cast<int>(spec.inner_size.width),
-                              static_cast<int>(spec.inner_size.height));
+  gtk_window_set_title(window_, options.title.c_str());
+  gtk_window_set_default_size(window_, static_cast<int>(options.inner_size.width),
+                              static_cast<int>(options.inner_size.height));
   GdkGeometry hints{};
-  hints.min_width = static_cast<int>(spec.min_inner_size.width);
-  hints.min_height = static_cast<int>(spec.min_inner_size.height);
+  hints.min_width = static_cast<int>(options.min_inner_size.width);
+  hints.min_height = static_cast<int>(options.min_inner_size.height);
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();

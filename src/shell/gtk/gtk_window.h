@@ -15,7 +15,7 @@ class GtkPlatform;
 
 class GtkShellWindow final : public Window {
  public:
-  GtkShellWindow(GtkPlatform& platform, Host& host, const WindowSpec& spec,
+  GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOptions& options,
                  WebKitWebContext* context);
   ~GtkShellWindow() override;
 
@@ -39,7 +39,7 @@ class GtkShellWindow final : public Window {
 
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* webview() const { return webview_; }
-  // Loads the spec's URL; called once the core has registered the window.
+  // Loads the options's URL; called once the core has registered the window.
   void load();
 
  private:

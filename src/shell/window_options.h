@@ -15,7 +15,7 @@ enum class Navigation { allow, refuse };
 // included; never for frames. Refusing may hand the URL to the system.
 using NavigationHook = std::function<Navigation(std::string_view url)>;
 
-struct WindowSpec {
+struct WindowOptions {
   std::string label;
   std::string url;  // an absolute URL, already parsed and serialised
   std::string title;
