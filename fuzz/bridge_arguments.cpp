@@ -8,7 +8,6 @@
 #include "commands/message_dialog.h"
 #include "commands/save_file.h"
 #include "generated/build_config.h"
-#include "policy/access_policy.h"
 #include "support.h"
 #include "update/check_options.h"
 #include "update/page_arguments.h"
@@ -18,12 +17,6 @@
 namespace {
 
 using namespace vurn;
-
-const policy::AccessPolicy& access_policy() {
-  static auto compiled = policy::compile_access_policy(build::service_host, build::service_port);
-  fuzz::require(compiled.has_value(), "the compiled grants expand");
-  return **compiled;
-}
 
 bridge::Call call_for(std::string command, const bridge::Arguments& arguments) {
   return bridge::Call{.command = std::move(command),
@@ -81,7 +74,7 @@ void opener(const bridge::Arguments& arguments) {
   if (refused(with, call)) return;
   std::optional<std::string_view> program;
   if (*with) program = **with;
-  refused(access_policy().opener_allows(*url, program), call);
+  refused(fuzz::access_policy().opener_allows(*url, program), call);
 }
 
 void save_file(const bridge::Arguments& arguments) {

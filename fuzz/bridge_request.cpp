@@ -9,7 +9,6 @@
 
 #include "bridge/command_key.h"
 #include "bridge/transport.h"
-#include "generated/build_config.h"
 #include "policy/access_policy.h"
 #include "shell/gtk/ipc_request.h"
 #include "support.h"
@@ -18,18 +17,12 @@ namespace {
 
 using namespace vurn;
 
-const policy::AccessPolicy& access_policy() {
-  static auto compiled = policy::compile_access_policy(build::service_host, build::service_port);
-  fuzz::require(compiled.has_value(), "the compiled grants expand");
-  return **compiled;
-}
-
 // The bridge's answers for a call that passed the transport check, short of
 // running a command.
 void answer_like_bridge(const bridge::DecodedCall& decoded) {
   auto responder = fuzz::discarding_responder();
   const std::string& key = decoded.command;
-  auto entries = access_policy().resolve(key, "main", "main", decoded.origin.href);
+  auto entries = fuzz::access_policy().resolve(key, "main", "main", decoded.origin.href);
   if (!entries) return responder.reject(policy::not_allowed_by_acl(key));
   auto plugin = bridge::split_plugin_key(key);
   if (!plugin) return responder.reject(bridge::command_not_found(key));

@@ -1,6 +1,7 @@
 // What the fuzz targets share: the input as text, properties that stop the
-// run like a crash when broken, and answers given through the bridge's own
-// responder (which writes them as JSON, as for a page).
+// run like a crash when broken, the program's access policy, and answers
+// given through the bridge's own responder (which writes them as JSON, as
+// for a page).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,8 @@
 #include <string_view>
 
 #include "bridge/responder.h"
+#include "generated/build_config.h"
+#include "policy/access_policy.h"
 #include "shell/page_call.h"
 
 namespace vurn::fuzz {
@@ -34,6 +37,13 @@ inline std::string_view take_until(std::string_view& rest, char separator) {
   std::string_view piece = rest.substr(0, end);
   rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   return piece;
+}
+
+// The program's access policy, compiled once from the build's settings.
+inline const policy::AccessPolicy& access_policy() {
+  static auto compiled = policy::compile_access_policy(build::service_host, build::service_port);
+  require(compiled.has_value(), "the compiled grants expand");
+  return **compiled;
 }
 
 class DiscardingSink final : public shell::ReplySink {
