@@ -226,7 +226,8 @@ class FakePlatform : public shell::Platform {
     return true;
   }
   bool on_main_thread() const override { return true; }
-  Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options) override {
+  Result<std::shared_ptr<shell::Window>> create_window(
+      const shell::WindowOptions& options) override {
     requested_windows.push_back(options);
     if (!window_error.empty()) return fail(window_error);
     auto window = std::make_shared<FakeWindow>(options.label);
