@@ -7,6 +7,11 @@ execute_process(
   OUTPUT_VARIABLE _vurn_release_pub_b64
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
+# The product's identity: fixed, not settings a build may change. The compiled
+# settings, the Windows version resource and the installer all read them here.
+set(VURN_PRODUCT_NAME "Vurn")
+set(VURN_PUBLISHER "vurn")
+
 set(VURN_SERVICE_HOST "vurn.example" CACHE STRING
     "Host name of the Vurn web service")
 set(VURN_SERVICE_PORT "" CACHE STRING

@@ -31,7 +31,7 @@ Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
 
   CompiledSettings s;
   s.identity = Identity{
-      .product_name = "Vurn",
+      .product_name = std::string(build::product_name),
       .version_text = input.version_text,
       .version = std::move(*version),
       .identifier = input.app_identifier,
