@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Packages the cross-built Windows program: checks the executable's resources,
+# then builds the per-user NSIS installer around it.
+#
+#   tools/windows/package.sh BUILD_DIR [INSTALLER_PATH]
+#
+# BUILD_DIR is a configured and built Windows build directory; its
+# windows-package.env (written by cmake/WindowsResources.cmake) gives the
+# product name, publisher, version, identifier and the program's path, so the
+# installer carries the same values as the program. INSTALLER_PATH defaults to
+# BUILD_DIR/<product>-<version>-setup.exe. Prints the installer's path.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+  echo "usage: $0 BUILD_DIR [INSTALLER_PATH]" >&2
+  exit 2
+fi
+build_dir=$(cd "$1" && pwd)
+env_file="$build_dir/windows-package.env"
+[[ -f "$env_file" ]] || { echo "no $env_file: not a configured Windows build" >&2; exit 2; }
+
+# Read as data, not sourced: KEY=VALUE lines.
+declare -A value
+while IFS='=' read -r key rest; do
+  [[ -n "$key" ]] && value[$key]=$rest
+done <"$env_file"
+for key in VURN_PRODUCT_NAME VURN_PUBLISHER VURN_VERSION VURN_APP_IDENTIFIER VURN_EXE; do
+  [[ -n "${value[$key]:-}" ]] || { echo "$env_file lacks $key" >&2; exit 2; }
+done
+product=${value[VURN_PRODUCT_NAME]} version=${value[VURN_VERSION]} exe=${value[VURN_EXE]}
+installer=${2:-"$build_dir/$product-$version-setup.exe"}
+
+"$root/tools/windows/check_exe.sh" "$exe" "$product" "$version" "${value[VURN_PUBLISHER]}" >&2
+
+makensis -V2 -WX \
+  "-DPRODUCT_NAME=$product" "-DPUBLISHER=${value[VURN_PUBLISHER]}" "-DVERSION=$version" \
+  "-DIDENTIFIER=${value[VURN_APP_IDENTIFIER]}" "-DEXE=$exe" "-DEXE_NAME=$(basename "$exe")" \
+  "-DOUTFILE=$installer" "$root/dist/windows/installer.nsi" >&2
+
+kind=$(file -b "$installer")
+if [[ "$kind" != "PE32+ executable (GUI) x86-64"* ]]; then
+  echo "package: $installer is not a 64-bit GUI program: $kind" >&2
+  exit 1
+fi
+echo "$installer"
