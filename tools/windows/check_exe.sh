@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks what the Windows program carries besides its code: a 64-bit
 # GUI-subsystem executable with the version information, the icon group and
-# the common-controls manifest.
+# the common-controls manifest, that needs no DLL beyond what Windows has.
 #
 #   tools/windows/check_exe.sh EXE PRODUCT_NAME VERSION PUBLISHER
 #
-# VERSION is MAJOR.MINOR.PATCH. Reads the resources back with windres
-# (binutils-mingw-w64-x86-64). Prints one line per failed check; exits 1 if any.
+# VERSION is MAJOR.MINOR.PATCH. Reads the resources back with windres and the
+# imports with objdump (binutils-mingw-w64-x86-64). Prints one line per failed
+# check; exits 1 if any.
 set -euo pipefail
 
 if [[ $# -ne 4 ]]; then
@@ -73,6 +74,19 @@ for text in 'name=""Microsoft.Windows.Common-Controls""' 'version=""6.0.0.0""' \
             'processorArchitecture=""*""' 'language=""*""'; do
   has "$manifest" "$text" || fail "manifest lacks: $text"
 done
+
+# The installer ships the executable alone. A DLL it imports that this machine
+# holds as a file (the MinGW runtime, a library built next to it) is one that
+# Windows does not provide: it has to be linked in statically instead.
+objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+exe_dir=$(dirname "$exe")
+while read -r dll; do
+  [[ -z "$dll" ]] && continue
+  found=$({ find "$exe_dir" -maxdepth 1 -iname "$dll"
+            find /usr/lib/gcc/x86_64-w64-mingw32 /usr/x86_64-w64-mingw32 -iname "$dll"
+          } 2>/dev/null | head -n1 || true)
+  [[ -z "$found" ]] || fail "imports $dll, which Windows does not provide ($found)"
+done < <("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
 
 if [[ $failures -gt 0 ]]; then
   exit 1
