@@ -76,7 +76,7 @@ for text in 'name=""Microsoft.Windows.Common-Controls""' 'version=""6.0.0.0""' \
 done
 
 # The installer ships the executable alone. A DLL it imports that this machine
-# holds as a file (the MinGW runtime, a library built next to it) is one that
+# holds as a file (the MinGW runtime, a DLL beside the executable) is one that
 # Windows does not provide: it has to be linked in statically instead.
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 exe_dir=$(dirname "$exe")

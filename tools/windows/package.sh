@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packages the cross-built Windows program: checks the executable's resources,
-# then builds the per-user NSIS installer around it.
+# Packages the cross-built Windows program: strips a copy of the executable,
+# checks its resources and imports, then builds the per-user NSIS installer
+# around it.
 #
 #   tools/windows/package.sh BUILD_DIR [INSTALLER_PATH]
 #
@@ -31,11 +32,18 @@ done
 product=${value[VURN_PRODUCT_NAME]} version=${value[VURN_VERSION]} exe=${value[VURN_EXE]}
 installer=${2:-"$build_dir/$product-$version-setup.exe"}
 
-"$root/tools/windows/check_exe.sh" "$exe" "$product" "$version" "${value[VURN_PUBLISHER]}" >&2
+# The installed copy carries no debugging information: a quarter of the size,
+# and the installer compresses that much faster.
+staging=$(mktemp -d "$build_dir/package.XXXXXX")
+trap 'rm -rf "$staging"' EXIT
+shipped="$staging/$(basename "$exe")"
+"${STRIP:-x86_64-w64-mingw32-strip}" -o "$shipped" "$exe"
+
+"$root/tools/windows/check_exe.sh" "$shipped" "$product" "$version" "${value[VURN_PUBLISHER]}" >&2
 
 makensis -V2 -WX \
   "-DPRODUCT_NAME=$product" "-DPUBLISHER=${value[VURN_PUBLISHER]}" "-DVERSION=$version" \
-  "-DIDENTIFIER=${value[VURN_APP_IDENTIFIER]}" "-DEXE=$exe" "-DEXE_NAME=$(basename "$exe")" \
+  "-DIDENTIFIER=${value[VURN_APP_IDENTIFIER]}" "-DEXE=$shipped" "-DEXE_NAME=$(basename "$exe")" \
   "-DOUTFILE=$installer" "$root/dist/windows/installer.nsi" >&2
 
 kind=$(file -b "$installer")
