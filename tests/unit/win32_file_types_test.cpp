@@ -20,8 +20,8 @@ TEST(Win32FileTypes, EachFilterIsOneEntryWithItsExtensionsJoined) {
   auto r = request(FileDialogKind::open_files);
   r.filters = {{"Images", {"png", "jpg"}}, {"PDF", {"pdf"}}};
   r.all_files_when_unfiltered = true;
-  EXPECT_EQ(file_type_entries(r), (std::vector<FileTypeEntry>{{"Images", "*.png;*.jpg"},
-                                                               {"PDF", "*.pdf"}}));
+  EXPECT_EQ(file_type_entries(r),
+            (std::vector<FileTypeEntry>{{"Images", "*.png;*.jpg"}, {"PDF", "*.pdf"}}));
 }
 
 TEST(Win32FileTypes, AllFilesOnlyWhenUnfilteredAndAsked) {

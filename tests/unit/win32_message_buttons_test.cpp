@@ -20,7 +20,7 @@ TEST(Win32MessageButtons, SystemLabelsUseTheSystemButtons) {
 TEST(Win32MessageButtons, CustomLabelsAreShownAsWrittenInOrder) {
   auto buttons = task_buttons({ButtonSet::yes_no, {"Restart & Update", "Later"}});
   EXPECT_EQ(buttons.custom, (std::vector<CustomButton>{{first_custom_button, "Restart && Update"},
-                                                        {first_custom_button + 1, "Later"}}));
+                                                       {first_custom_button + 1, "Later"}}));
   EXPECT_TRUE(buttons.system_labelled.empty());
   EXPECT_EQ(buttons.default_id, first_custom_button);
 }

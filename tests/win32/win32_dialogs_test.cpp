@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace vurn::shell;
 using vurn::test::win32::ScratchFolder;
 
-// Plays the user: waits for the top-level window with `title`, notes the
+// Plays the user: waits for the top-level window with `title` to show, notes the
 // texts of its controls, then posts `message` to it. If the window is still
 // there a while later, it is closed.
 class User {
@@ -51,7 +51,9 @@ class User {
   }
   static HWND wait_for(const std::wstring& title) {
     for (int i = 0; i < 600; ++i) {
-      if (HWND window = FindWindowW(nullptr, title.c_str())) return window;
+      // Shown only once its controls are in place.
+      HWND window = FindWindowW(nullptr, title.c_str());
+      if (window && IsWindowVisible(window)) return window;
       Sleep(50);
     }
     return nullptr;
@@ -76,10 +78,14 @@ struct BoxCase {
 
 TEST(Win32Dialogs, MessageBoxAnswersWithTheButtonPressedOrTheClosingChoice) {
   const BoxCase cases[] = {
-      {{ButtonSet::yes_no, {"Restart & Update", "Later"}}, TDM_CLICK_BUTTON,
-       win32::first_custom_button, MessageAnswer::yes},
-      {{ButtonSet::yes_no, {"Restart & Update", "Later"}}, TDM_CLICK_BUTTON,
-       win32::first_custom_button + 1, MessageAnswer::no},
+      {{ButtonSet::yes_no, {"Restart & Update", "Later"}},
+       TDM_CLICK_BUTTON,
+       win32::first_custom_button,
+       MessageAnswer::yes},
+      {{ButtonSet::yes_no, {"Restart & Update", "Later"}},
+       TDM_CLICK_BUTTON,
+       win32::first_custom_button + 1,
+       MessageAnswer::no},
       {{ButtonSet::yes_no, {"Restart & Update", "Later"}}, WM_CLOSE, 0, MessageAnswer::no},
       {{ButtonSet::ok_cancel, {}}, TDM_CLICK_BUTTON, IDOK, MessageAnswer::ok},
       {{ButtonSet::ok_cancel, {}}, WM_CLOSE, 0, MessageAnswer::cancel},
@@ -126,8 +132,10 @@ class MainQueue {
           tasks_.pop_front();
         }
       }
-      if (task) task();
-      else Sleep(20);
+      if (task)
+        task();
+      else
+        Sleep(20);
     }
   }
 

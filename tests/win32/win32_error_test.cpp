@@ -14,8 +14,7 @@ TEST(Win32Error, TextIsTheSystemsDescriptionThenTheCode) {
     ASSERT_FALSE(description.empty());
     EXPECT_EQ(description.find_first_of("\r\n"), std::string::npos) << description;
     EXPECT_NE(description.back(), ' ');
-    EXPECT_EQ(windows_error_text(code),
-              description + " (os error " + std::to_string(code) + ")");
+    EXPECT_EQ(windows_error_text(code), description + " (os error " + std::to_string(code) + ")");
   }
 }
 

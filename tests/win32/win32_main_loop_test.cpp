@@ -48,13 +48,18 @@ TEST(Win32MainLoop, TasksRunWhileAModalBoxIsOpen) {
   // Closes the box; it can only run inside the box's own loop, and looks
   // again later while the box is not there yet.
   std::function<void()> close_box = [&] {
-    if (HWND box = FindWindowW(nullptr, L"Vurn nested")) PostMessageW(box, WM_CLOSE, 0, 0);
-    else loop.post(close_box);
+    if (HWND box = FindWindowW(nullptr, L"Vurn nested"))
+      PostMessageW(box, WM_CLOSE, 0, 0);
+    else
+      loop.post(close_box);
   };
   loop.post([&] {
     loop.post(close_box);
-    dialogs.show_message({"Vurn nested", "Close me", vurn::shell::MessageKind::info,
-                          {vurn::shell::ButtonSet::ok_cancel, {}}, nullptr},
+    dialogs.show_message({"Vurn nested",
+                          "Close me",
+                          vurn::shell::MessageKind::info,
+                          {vurn::shell::ButtonSet::ok_cancel, {}},
+                          nullptr},
                          [&](vurn::shell::MessageAnswer pressed) { answer = pressed; });
     loop.quit(0);
   });

@@ -31,7 +31,8 @@ inline constexpr wchar_t echo_variable[] = L"VURN_ECHO_ARGUMENTS_TO";
 // Runs `start`, which starts this test program, with the variable set, and
 // returns the arguments the child reported; an error when `start` failed or
 // the child did not report within a minute.
-Result<std::vector<std::string>> arguments_seen_by_child(const std::function<Result<void>()>& start);
+Result<std::vector<std::string>> arguments_seen_by_child(
+    const std::function<Result<void>()>& start);
 
 // In the child: writes the report when the variable is set. True if it did.
 bool report_arguments_if_asked();

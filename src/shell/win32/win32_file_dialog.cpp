@@ -68,8 +68,8 @@ HRESULT set_file_types(IFileDialog& dialog, const FileDialogRequest& request) {
 // A folder that cannot be opened leaves the choice to the system.
 void set_folder(IFileDialog& dialog, const fs::path& folder) {
   ComPtr<IShellItem> item;
-  if (SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr,
-                                            IID_PPV_ARGS(item.GetAddressOf()))))
+  if (SUCCEEDED(
+          SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_PPV_ARGS(item.GetAddressOf()))))
     dialog.SetFolder(item.Get());
 }
 

@@ -27,7 +27,7 @@ struct CustomButton {
 };
 
 struct TaskButtons {
-  std::vector<CustomButton> custom;           // shown first, in order
+  std::vector<CustomButton> custom;            // shown first, in order
   std::vector<MessageAnswer> system_labelled;  // the system's own buttons
   int default_id = 0;                          // the first button
 };
@@ -64,8 +64,8 @@ inline TaskButtons task_buttons(const MessageButtons& buttons) {
   auto answers = button_answers(buttons.set);
   for (std::size_t i = 0; i < answers.size(); ++i) {
     if (i < buttons.custom_labels.size()) {
-      out.custom.push_back({first_custom_button + static_cast<int>(i),
-                            literal_label(buttons.custom_labels[i])});
+      out.custom.push_back(
+          {first_custom_button + static_cast<int>(i), literal_label(buttons.custom_labels[i])});
     } else {
       out.system_labelled.push_back(answers[i]);
     }

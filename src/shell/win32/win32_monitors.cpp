@@ -35,11 +35,11 @@ BOOL CALLBACK add_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   info.cbSize = sizeof(info);
   if (!GetMonitorInfoW(monitor, &info)) return TRUE;
   const RECT& area = info.rcMonitor;
-  reinterpret_cast<std::vector<Monitor>*>(data)->push_back(Monitor{
-      {area.left, area.top},
-      {static_cast<std::uint32_t>(area.right - area.left),
-       static_cast<std::uint32_t>(area.bottom - area.top)},
-      scale_of(monitor)});
+  reinterpret_cast<std::vector<Monitor>*>(data)->push_back(
+      Monitor{{area.left, area.top},
+              {static_cast<std::uint32_t>(area.right - area.left),
+               static_cast<std::uint32_t>(area.bottom - area.top)},
+              scale_of(monitor)});
   return TRUE;
 }
 

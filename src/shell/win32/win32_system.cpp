@@ -96,8 +96,7 @@ Result<fs::path> Win32System::executable_path() {
   constexpr std::size_t longest = 1u << 16;  // beyond the longest path Windows has
   std::wstring buffer(MAX_PATH, L'\0');
   while (true) {
-    DWORD length =
-        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return fail(last_error_text());
     if (length < buffer.size()) {
       buffer.resize(length);

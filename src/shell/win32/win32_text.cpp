@@ -25,8 +25,7 @@ void append_narrow(std::string& out, std::wstring_view utf16) {
   if (needed <= 0) return;
   std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(needed));
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, out.data() + at, needed, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, out.data() + at, needed, nullptr, nullptr);
 }
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
