@@ -173,6 +173,17 @@ TEST(Win32System, StartInstallerOpensTheFileWithTheParameterString) {
   EXPECT_EQ(*seen, (std::vector<std::string>{"/P", "/R", "/UPDATE", "/ARGS", "C:\\My Files\\"}));
 }
 
+TEST(Win32System, OpenWithANamedProgramPassesTheTargetAsItsOneArgument) {
+  Win32System system;
+  auto program = system.executable_path();
+  ASSERT_TRUE(program);
+  const std::string target = "C:\\My Files\\say \"hi\".txt";
+  auto seen = arguments_seen_by_child(
+      [&] { return system.open_with_system(target, vurn::utf8_of(*program)); });
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(*seen, std::vector<std::string>{target});
+}
+
 TEST(Win32System, StartInstallerReportsAMissingFile) {
   ScratchFolder folder;
   auto started = Win32System().start_installer(folder.path() / "missing.exe", "/S");
