@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vurn::shell;
+using vurn::test::win32::can_show_windows;
 using vurn::test::win32::ScratchFolder;
 
 // Plays the user: waits for the top-level window with `title` to show, notes the
@@ -77,6 +78,7 @@ struct BoxCase {
 };
 
 TEST(Win32Dialogs, MessageBoxAnswersWithTheButtonPressedOrTheClosingChoice) {
+  if (!can_show_windows()) GTEST_SKIP() << "no display to show the dialog on";
   const BoxCase cases[] = {
       {{ButtonSet::yes_no, {"Restart & Update", "Later"}},
        TDM_CLICK_BUTTON,
@@ -159,6 +161,7 @@ FileCompletion record(Outcome& outcome) {
 }
 
 TEST(Win32Dialogs, SaveDialogWithoutOwnerCompletesOnTheMainThread) {
+  if (!can_show_windows()) GTEST_SKIP() << "no display to show the dialog on";
   ScratchFolder folder;
   MainQueue main;
   win32::Win32Dialogs dialogs(main.poster());
@@ -183,6 +186,7 @@ TEST(Win32Dialogs, SaveDialogWithoutOwnerCompletesOnTheMainThread) {
 }
 
 TEST(Win32Dialogs, CancelledOpenDialogCompletesWithNothing) {
+  if (!can_show_windows()) GTEST_SKIP() << "no display to show the dialog on";
   MainQueue main;
   win32::Win32Dialogs dialogs(main.poster());
   FileDialogRequest request;
@@ -197,6 +201,7 @@ TEST(Win32Dialogs, CancelledOpenDialogCompletesWithNothing) {
 }
 
 TEST(Win32Dialogs, OpenDialogStartsAtTheDefaultFileAndReturnsIt) {
+  if (!can_show_windows()) GTEST_SKIP() << "no display to show the dialog on";
   ScratchFolder folder;
   const fs::path file = folder.path() / "notes.txt";
   { std::ofstream(file) << "notes"; }

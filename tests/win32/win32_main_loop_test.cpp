@@ -8,6 +8,7 @@
 
 #include "shell/win32/win32_dialogs.h"
 #include "shell/win32/win32_main_loop.h"
+#include "win32_test_support.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(Win32MainLoop, RunsPostedTasksInOrderOnTheMainThreadUntilQuit) {
 }
 
 TEST(Win32MainLoop, TasksRunWhileAModalBoxIsOpen) {
+  if (!vurn::test::win32::can_show_windows()) GTEST_SKIP() << "no display to show the box on";
   MainLoop loop;
   ASSERT_TRUE(loop.init());
   vurn::shell::win32::Win32Dialogs dialogs([&](auto task) { return loop.post(std::move(task)); });

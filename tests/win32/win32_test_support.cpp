@@ -79,4 +79,12 @@ bool report_arguments_if_asked() {
   return true;
 }
 
+bool can_show_windows() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
+  if (!wine) return true;
+  return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 0 ||
+         GetEnvironmentVariableW(L"WAYLAND_DISPLAY", nullptr, 0) > 0;
+}
+
 }  // namespace vurn::test::win32

@@ -39,4 +39,8 @@ bool report_arguments_if_asked();
 
 std::string read_file(const std::filesystem::path& file);
 
+// False under Wine without a display to show windows on: a dialog would
+// never appear, and its test would wait for ever.
+bool can_show_windows();
+
 }  // namespace vurn::test::win32
