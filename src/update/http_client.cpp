@@ -1,10 +1,6 @@
 #include "update/http_client.h"
 
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +11,7 @@
 
 #include "generated/build_config.h"
 #include "support/text.h"
+#include "update/extra_trust.h"
 
 namespace vurn::update {
 namespace {
@@ -121,23 +118,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
-// Adds the PEM certificates to the connection's trust store, next to the
-// system's certificate authorities.
-CURLcode add_trusted_certs(CURL*, void* ssl_ctx, void* pem_text) {
-  const auto& pem = *static_cast<const std::string*>(pem_text);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (!bio) return CURLE_OUT_OF_MEMORY;
-  int added = 0;
-  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    if (X509_STORE_add_cert(store, cert) == 1) ++added;
-    X509_free(cert);
-  }
-  ERR_clear_error();
-  BIO_free(bio);
-  return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
-}
-
 HeaderList header_list(const Headers& headers) {
   curl_slist* list = nullptr;
   for (const auto& [name, value] : headers) {
@@ -177,10 +157,7 @@ void apply_options(CURL* curl, const ClientOptions& options) {
     curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy->c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   }
-  if (!options.extra_trusted_cert_pem.empty()) {
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_trusted_certs);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.extra_trusted_cert_pem);
-  }
+  if (!options.extra_trusted_cert_pem.empty()) trust_extra_certs(curl, options.extra_trusted_cert_pem);
 }
 
 }  // namespace

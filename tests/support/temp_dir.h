@@ -1,9 +1,10 @@
 // A fresh directory for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,10 +13,20 @@ namespace vurn::test {
 
 class TempDir {
  public:
+  // create_directory reports an existing name, so a clash takes the next one.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vurn-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto candidate = base / ("vurn-test-" + std::to_string(random()) + "-" +
+                               std::to_string(counter++));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("no fresh test directory");
   }
   ~TempDir() {
     std::error_code ec;

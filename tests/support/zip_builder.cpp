@@ -12,7 +12,7 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
   TempDir dir;
   auto path = dir / "archive.zip";
   int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) throw std::runtime_error("zip_open failed");
   for (const auto& e : entries) {
     zip_int64_t index;

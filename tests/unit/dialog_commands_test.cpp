@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "commands/dialog_facility.h"
 #include "commands/file_dialog_options.h"
 #include "commands/message_dialog.h"
@@ -244,8 +246,12 @@ TEST_F(DialogCommands, ChosenPathsJoinTheFileScope) {
   dialogs().file_completions[2](std::vector<FileLocation>{{"/d/tree", ""}});
   dialogs().file_completions[3](std::vector<FileLocation>{{"/d/saved.csv", ""}});
   EXPECT_EQ(answer_of(3).value, "/d/saved.csv");
-  std::set<std::string> expected{"/d/file.txt", "/d/flat", "/d/flat/*",
-                                 "/d/tree",     "/d/tree/**", "/d/saved.csv"};
+  // Patterns are joined with the system's separator.
+  auto pattern = [](const char* folder, const char* glob) {
+    return (std::filesystem::path(folder) / glob).string();
+  };
+  std::set<std::string> expected{"/d/file.txt", "/d/flat", pattern("/d/flat", "*"),
+                                 "/d/tree",     pattern("/d/tree", "**"), "/d/saved.csv"};
   EXPECT_EQ(dialog->file_scope(), expected);
 }
 

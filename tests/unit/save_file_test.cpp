@@ -184,8 +184,14 @@ TEST(SaveFileDialog, OneFilterNamedAfterTheUpperCasedExtension) {
     const char* extension;
     const char* label;
   };
-  const Case cases[] = {{"pdf", "PDF"}, {"tar.gz", "TAR.GZ"}, {".csv", ".CSV"}, {"straße", "STRASSE"},
-                        {"ǆ", "Ǆ"}};
+#ifdef _WIN32
+  // The system's case mapping is one character to one.
+  const char* sharp_s_upper = "STRAßE";
+#else
+  const char* sharp_s_upper = "STRASSE";
+#endif
+  const Case cases[] = {{"pdf", "PDF"}, {"tar.gz", "TAR.GZ"}, {".csv", ".CSV"},
+                        {"straße", sharp_s_upper}, {"ǆ", "Ǆ"}};
   for (const auto& c : cases) {
     auto request = vurn::commands::save_file_dialog_request("report", c.extension);
     EXPECT_EQ(request.kind, vurn::shell::FileDialogKind::save);

@@ -91,7 +91,11 @@ TEST_F(BuildUpdater, TakesTheRunningProgramsFacts) {
   ASSERT_TRUE(u) << u.error();
   EXPECT_EQ(u->program.current_version.to_string(), "0.2.6");
   EXPECT_EQ(u->program.product_name, "Vurn");
+#ifdef _WIN32
+  EXPECT_EQ(u->program.os, "windows");
+#else
   EXPECT_EQ(u->program.os, "linux");
+#endif
   EXPECT_EQ(u->program.arch, "x86_64");
   EXPECT_EQ(u->program.installer_kind, vurn::update::InstallerKind::nsis);
   EXPECT_EQ(u->program.startup_arguments, system.arguments);

@@ -1,7 +1,6 @@
 #include "state/window_state_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
