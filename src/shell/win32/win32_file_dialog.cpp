@@ -56,10 +56,10 @@ HRESULT set_file_types(IFileDialog& dialog, const FileDialogRequest& request) {
     texts.push_back(widen(entry.label));
     texts.push_back(widen(entry.pattern));
   }
-  std::vector<COMDLG_FILTERSPEC> specs;
+  std::vector<COMDLG_FILTERSPEC> types;
   for (std::size_t i = 0; i < texts.size(); i += 2)
-    specs.push_back({texts[i].c_str(), texts[i + 1].c_str()});
-  if (HRESULT result = dialog.SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    types.push_back({texts[i].c_str(), texts[i + 1].c_str()});
+  if (HRESULT result = dialog.SetFileTypes(static_cast<UINT>(types.size()), types.data());
       FAILED(result))
     return result;
   return dialog.SetFileTypeIndex(1);
