@@ -1,6 +1,7 @@
 #include "commands/file_dialog_options.h"
 
 #include "bridge/arguments.h"
+#include "support/paths.h"
 #include "support/text.h"
 
 namespace vurn::commands {
@@ -80,7 +81,7 @@ Result<shell::FileDialogRequest> common_request(const Options& options) {
   if (!can_create) return fail(can_create.error());
   request.title = std::move(*title);
   request.filters = std::move(*filters);
-  if (*default_path) request.default_path = std::filesystem::path(**default_path);
+  if (*default_path) request.default_path = path_from_utf8(**default_path);
   request.can_create_directories = *can_create;
   return request;
 }

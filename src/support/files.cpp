@@ -1,42 +1,37 @@
 #include "support/files.h"
 
-#include <cerrno>
-
 namespace vurn {
 namespace {
 
-// The error the last failed stream operation left behind.
+// The error the last failed stream operation left behind: the stream works
+// through the C runtime, which leaves errno, or on Windows the system's code.
 Error last_error_text(std::string_view when_unknown) {
-  int code = errno;
+  int code = last_os_error();
   if (code == 0) return std::string(when_unknown);
-  return os_error_text(std::error_code(code, std::generic_category()));
+  return os_error_text(code);
 }
 
 }  // namespace
 
-std::string os_error_text(std::error_code error) {
-  return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
-
 Result<FileWriter> FileWriter::create(const std::filesystem::path& path) {
   FileWriter writer;
-  errno = 0;
+  clear_os_error();
   writer.out_.open(path, std::ios::binary | std::ios::trunc);
   if (!writer.out_) return fail(last_error_text("the file could not be created"));
   return writer;
 }
 
 Result<void> FileWriter::write(std::string_view bytes) {
-  errno = 0;
+  clear_os_error();
   out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out_) return fail(last_error_text("failed to write whole buffer"));
+  if (!out_) return fail(last_error_text(write_zero_text));
   return {};
 }
 
 Result<void> FileWriter::close() {
-  errno = 0;
+  clear_os_error();
   out_.close();
-  if (!out_) return fail(last_error_text("failed to write whole buffer"));
+  if (!out_) return fail(last_error_text(write_zero_text));
   return {};
 }
 

@@ -7,12 +7,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "support/os_error.h"
 #include "support/result.h"
 
 namespace vurn {
-
-// "<the system's description> (os error <code>)".
-std::string os_error_text(std::error_code error);
 
 // A file being written piece by piece.
 class FileWriter {

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # The Windows build: third-party libraries, the core and its unit tests and
 # the platform layer cross-compiled with mingw-w64, the tests run under Wine,
-# then the program's resources and the installer checked.
+# then the program started, its resources checked and the installer built
+# and tried.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# Dialogs and the program need a display; Wine's desktop starts with the
+# first program.
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "${BASH_SOURCE[0]}" "$@"
+fi
 prefix="$root/.cache/windows-prefix"
 
 "$root/tools/windows/third_party.sh" "$prefix"
 
-# Tests and packaging need no debugger information; it only slows the link.
+# -O0 without debugger information: the quickest build that runs the tests.
 VURN_BUILD_TYPE=Debug "$root/tools/build.sh" build-win \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DVURN_WINDOWS_PREFIX="$prefix" -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0
@@ -18,11 +24,11 @@ WINEPREFIX=$(mktemp -d /tmp/vurn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all
 trap 'rm -rf "$WINEPREFIX"' EXIT
 wine=/usr/lib/wine/wine64
-for tests in "$root"/build-win/tests/vurn_unit_tests.exe "$root"/build-win/tests/win32/vurn_win32_tests.exe; do
-  [[ -f "$tests" ]] || continue
+for tests in tests/vurn_unit_tests.exe tests/win32/vurn_win32_tests.exe; do
   echo "windows: $(basename "$tests") under Wine"
-  "$wine" "$tests" --gtest_brief=1
+  "$wine" "$root/build-win/$tests" --gtest_brief=1
 done
-if [[ -f "$root/tools/windows/package.sh" ]]; then
-  "$root/tools/windows/package.sh" "$root/build-win"
-fi
+"$root/tools/windows/test_program.sh" "$root/build-win/src/vurn-desktop.exe"
+installer=$("$root/tools/windows/package.sh" "$root/build-win" | tail -n 1)
+echo "windows: installer built: $installer"
+"$root/tools/windows/test_installer.sh"
