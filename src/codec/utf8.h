@@ -11,5 +11,7 @@ bool is_valid_utf8(std::string_view text);
 
 // Ill-formed sequences become U+FFFD.
 std::u16string utf8_to_utf16(std::string_view text);
+// Unpaired surrogates become U+FFFD.
+std::string utf16_to_utf8(std::u16string_view text);
 
 }  // namespace vurn::codec

@@ -4,20 +4,9 @@
 
 #include <string_view>
 
+#include "codec/utf8.h"
+
 namespace vurn {
-namespace {
-
-std::string to_utf8(std::wstring_view wide) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
-                        nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
 
 // The wide form: the narrow one would answer in the ANSI code page.
 std::string system_error_message(int code) {
@@ -26,11 +15,11 @@ std::string system_error_message(int code) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   if (length == 0 || !buffer) return "Unknown error " + std::to_string(code);
-  std::wstring_view text(buffer, length);
+  std::u16string_view text(reinterpret_cast<const char16_t*>(buffer), length);
   // Messages end with a line break.
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
     text.remove_suffix(1);
-  std::string message = to_utf8(text);
+  std::string message = codec::utf16_to_utf8(text);
   LocalFree(buffer);
   return message;
 }

@@ -15,10 +15,12 @@ prefix="$root/.cache/windows-prefix"
 
 "$root/tools/windows/third_party.sh" "$prefix"
 
-# -O0 without debugger information: the quickest build that runs the tests.
+# -O0 without debugger information, as a unity build: the quickest build
+# that runs the tests.
 VURN_BUILD_TYPE=Debug "$root/tools/build.sh" build-win \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -DVURN_WINDOWS_PREFIX="$prefix" -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0
+  -DVURN_WINDOWS_PREFIX="$prefix" -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DCMAKE_UNITY_BUILD=ON
 
 WINEPREFIX=$(mktemp -d /tmp/vurn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all

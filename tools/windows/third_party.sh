@@ -8,6 +8,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 prefix=$(realpath -m "${1:?usage: third_party.sh PREFIX}")
+# Two lanes build side by side, each with all the jobs: much of the time is
+# single-threaded configure checks, while the other lane compiles.
 jobs=${VURN_JOBS:-$(nproc)}
 triple=x86_64-w64-mingw32
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
@@ -58,24 +60,35 @@ fetch() {
 cmake_build() {
   local source=$1 build=$2
   shift 2
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVURN_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
-  cmake --install "$build" >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$build" -j "$jobs" &&
+    cmake --install "$build"
+}
+
+# Runs one library's build with its output in a log, shown only on failure.
+logged() {
+  local name=$1 log="$work/$1.log" started=$SECONDS
+  if ! "build_$name" >"$log" 2>&1; then
+    echo "third-party: building $name failed:" >&2
+    tail -n 40 "$log" >&2
+    return 1
+  fi
+  echo "third-party: $name built in $((SECONDS - started)) s"
 }
 
 build_sodium() {
   local dir="$work/libsodium"
   (cd "$dir" &&
-    { [[ -x configure ]] || ./autogen.sh -s >/dev/null 2>&1; } &&
+    { [[ -x configure ]] || ./autogen.sh -s; } &&
     ./configure -q --host=$triple CC=$triple-gcc-posix --prefix="$prefix" \
       --disable-shared --enable-static --enable-minimal --disable-dependency-tracking &&
-    make -s -j "$jobs" >/dev/null && make -s install >/dev/null)
+    make -s -j "$jobs" && make -s install)
 }
 
 build_brotli() {
-  cmake_build "$work/brotli" "$work/brotli.build" -DBROTLI_DISABLE_TESTS=ON
+  cmake_build "$work/brotli" "$work/brotli.build" -DBROTLI_DISABLE_TESTS=ON || return
   # Only the static decoder is used; drop the DLL import libraries so the
   # link cannot pick them.
   rm -f "$prefix"/lib/libbrotli{common,dec,enc}.dll.a "$prefix"/bin/libbrotli*.dll
@@ -83,7 +96,7 @@ build_brotli() {
 
 build_zip() {
   cmake_build "$work/libzip" "$work/libzip.build" \
-    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
     -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
@@ -109,11 +122,16 @@ for package in libsodium brotli libzip curl; do fetch "$package"; done
 mkdir -p "$prefix/include" "$prefix/share/cmake"
 cp -r /usr/include/nlohmann "$prefix/include/"
 cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
-build_sodium
-build_brotli
-build_zip
-build_curl
-build_googletest
+lane() {
+  local name
+  for name in "$@"; do logged "$name" || return 1; done
+}
+lane sodium zip googletest &
+first_lane=$!
+status=0
+lane curl brotli || status=1
+wait "$first_lane" || status=1
+[[ $status -eq 0 ]] || exit 1
 rm -rf "$work"
 echo "$want" >"$stamp"
 echo "third-party: built into $prefix"
