@@ -8,7 +8,6 @@ namespace {
 using namespace std::string_literals;
 using vurn::shell::win32::narrow;
 using vurn::shell::win32::widen;
-namespace detail = vurn::shell::win32::detail;
 
 TEST(Win32Text, WellFormedTextRoundTrips) {
   const std::pair<std::string, std::wstring> cases[] = {
@@ -47,13 +46,13 @@ TEST(Win32Text, LoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_TRUE(vurn::codec::is_valid_utf8(narrow(std::wstring(L"x\xD800\xD800y"))));
 }
 
-TEST(Win32Text, LongTextIsConvertedInPiecesWithoutSplittingACharacter) {
-  const std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\xf0\x9f\x98\x80\xc3\xa9";
+TEST(Win32Text, LongTextConvertsWhole) {
+  const std::string piece = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z";
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += piece;
   const std::wstring wide = widen(text);
-  for (std::size_t piece = 4; piece <= text.size() + 1; ++piece)
-    EXPECT_EQ(detail::widen_in_pieces(text, piece), wide) << piece;
-  for (std::size_t piece = 2; piece <= wide.size() + 1; ++piece)
-    EXPECT_EQ(detail::narrow_in_pieces(wide, piece), text) << piece;
+  EXPECT_EQ(wide.size(), 100000u * 6);
+  EXPECT_EQ(narrow(wide), text);
 }
 
 }  // namespace
