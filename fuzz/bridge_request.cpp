@@ -1,9 +1,9 @@
 // A page call as the GTK transport receives it, decoded as the bridge does:
-// the request URI, the Origin header, the body and the strings that travelled
-// apart from it; then the access policy and routing answers, which repeat
-// the command name back to the page.
+// the call's address, the origin the relay reported, the body and the
+// strings that travelled apart from it; then the access policy and routing
+// answers, which repeat the command name back to the page.
 //
-// Input: URI '\n' ORIGIN '\n' BODY, then any number of '\0' POINTER '\0' TEXT
+// Input: ADDRESS '\n' ORIGIN '\n' BODY, then any number of '\0' POINTER '\0' TEXT
 // (the call's separately sent strings).
 #include <charconv>
 

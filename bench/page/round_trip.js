@@ -1,9 +1,9 @@
 // Sequential round trips from the page to the native side and back, each
 // timed with performance.now(); the figures go to the service at
 // /bench/result. In the program the way is the page bridge; in the bare
-// engine the engine's own script message (with a reply), and a POST to a
-// URI scheme of its own (the bridge's transport, with nothing behind it),
-// sent with fetch as the bridge does and with XMLHttpRequest.
+// engine the engine's own script message with a reply (the bridge's
+// transport, with nothing behind it), and a POST to a URI scheme of its own,
+// sent with fetch and with XMLHttpRequest.
 "use strict";
 (async function () {
   const CALLS = @CALLS@;

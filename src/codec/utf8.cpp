@@ -97,4 +97,15 @@ std::string utf16_to_utf8(std::u16string_view text) {
   return out;
 }
 
+std::optional<std::string> bytes_from_byte_string(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    auto c = next_code_point(text, pos);
+    if (!c || *c > 0xFF) return std::nullopt;
+    bytes += static_cast<char>(*c);
+  }
+  return bytes;
+}
+
 }  // namespace vurn::codec

@@ -6,11 +6,16 @@
   if (window.vurnDesktop) return;
 
   const KEY = "@INVOKE_KEY@";
-  const ENDPOINT = "vurn-ipc://localhost/";
+  const ADDRESS = "vurn-ipc://localhost/";
   const SERIALIZE = "__VURN_TO_IPC__";
 
   // Captured now, before the page can replace them.
-  const send = window.fetch.bind(window);
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const append = Node.prototype.appendChild;
+  const detach = Element.prototype.remove;
+  const NewEvent = Event;
+  const NewCustomEvent = CustomEvent;
+  const fromCharCode = String.fromCharCode;
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const encode = encodeURIComponent;
@@ -50,8 +55,52 @@
     return isWellFormed ? isWellFormed.call(text) : !loneSurrogate.test(text);
   }
 
+  // The way to the native side: a node only this script and the transport's
+  // relay hold. The relay takes the first node offered to it, so the offer
+  // is made now, before any script of the page runs.
+  const port = document.createElement("vurn-bridge");
+  let connected = false;
+  let nextMessage = 1;
+  const waiting = new Map();
+  port.addEventListener("vurn-bridge-ready", function () {
+    connected = true;
+  });
+  port.addEventListener("vurn-bridge-answer", function (event) {
+    const [id, status, text] = event.detail;
+    const resolve = waiting.get(id);
+    if (!resolve) return;
+    waiting.delete(id);
+    resolve({ status, text });
+  });
+
+  function connect() {
+    const root = document.documentElement;
+    if (connected || !root) return connected;
+    append.call(root, port);
+    dispatch.call(port, new NewEvent("vurn-bridge-connect", { bubbles: true }));
+    detach.call(port);
+    return connected;
+  }
+  connect();
+
+  // Byte arrays would reach the native side as objects without their bytes:
+  // they travel as text of one character per byte.
+  function wire(body) {
+    if (typeof body === "string") return body;
+    let bytes = "";
+    for (let at = 0; at < body.length; at += 0x8000)
+      bytes += fromCharCode.apply(null, body.subarray(at, at + 0x8000));
+    return { bytes };
+  }
+
+  // Resolves with the answer's status and text; without an answer, never.
   function post(query, body) {
-    return send(ENDPOINT + query, { method: "POST", body, headers: { "Content-Type": "text/plain" } });
+    return new Promise(function (resolve) {
+      if (!connect()) return warn("[vurnDesktop] no way to the native side");
+      const id = nextMessage++;
+      waiting.set(id, resolve);
+      dispatch.call(port, new NewCustomEvent("vurn-bridge-call", { detail: [id, ADDRESS + query, wire(body)] }));
+    });
   }
 
   // Refusals carry their reason as text; anything else is no answer at all.
@@ -72,8 +121,8 @@
       }
       const part = text ? data.slice(at, end) : data.subarray(at, end);
       const size = at === 0 ? "&size=" + data.length : "";
-      const response = await post("?upload=" + id + size + "&key=" + KEY, part);
-      if (response.status !== 200) throw new Refused(await response.text());
+      const answer = await post("?upload=" + id + size + "&key=" + KEY, part);
+      if (answer.status !== 200) throw new Refused(answer.text);
       at = end;
     }
     return id;
@@ -142,17 +191,15 @@
           return post(encode(String(command)) + "?ok=" + ok + "&err=" + err + query +
                       "&key=" + KEY, body);
         })
-        .then(function (response) {
-          return response.text().then(function (text) {
-            if (response.status === 200) settle(ok, true, parse(text));
-            else if (response.status === 400) settle(err, false, parse(text));
-            else throw new Refused(text);
-          });
+        .then(function (answer) {
+          if (answer.status === 200) settle(ok, true, parse(answer.text));
+          else if (answer.status === 400) settle(err, false, parse(answer.text));
+          else throw new Refused(answer.text);
         })
         .catch(function (failure) {
           if (failure instanceof Refused) return settle(err, false, failure.reason);
-          // No answer (a dropped call, or the page is going away): the call
-          // stays pending, as the native side intends.
+          // An answer that does not parse: the call stays pending, as with
+          // no answer at all.
         });
     });
   }

@@ -83,19 +83,53 @@ def test_pages_off_the_remote_pattern_are_refused_every_command(launch, service)
     assert service.wait_for_report() == expected
 
 
+# A frame of the dashboard's own origin has no bridge script, so its page can
+# offer the frame's relay a node of its own and send a call by hand.
+HAND_MADE_CALL = """
+  const port = document.createElement("span");
+  let ready = false;
+  port.addEventListener("vurn-bridge-ready", () => { ready = true; });
+  port.addEventListener("vurn-bridge-answer", (e) => report({answered: e.detail}));
+  document.documentElement.appendChild(port);
+  port.dispatchEvent(new Event("vurn-bridge-connect", {bubbles: true}));
+  port.remove();
+  port.dispatchEvent(new CustomEvent("vurn-bridge-call", {detail: [1,
+    "vurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=" +
+    "0123456789abcdef0123456789abcdef", "{}"]}));
+  setTimeout(() => report({answered: null, ready}), 1000);
+"""
+
+
 def test_a_call_with_a_wrong_key_gets_no_answer_and_one_line(launch, service):
+    service.route("/frame", script_page(HAND_MADE_CALL), host=SERVICE_HOST)
     service.route_dashboard(script_page("""
-      const url = "vurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=" +
-                  "0123456789abcdef0123456789abcdef";
-      fetch(url, {method: "POST", body: "{}", headers: {"Content-Type": "text/plain"}})
-        .then(r => r.text().then(t => report({answered: t})), e => report({answered: null}));
-    """))
+      document.body.innerHTML = '<iframe src="/frame"></iframe>';"""))
     program = launch()
-    assert service.wait_for_report() == {"answered": None}
+    assert service.wait_for_report() == {"answered": None, "ready": True}
     program.wait_for_stderr(WRONG_KEY_LINE)
     time.sleep(0.5)
     assert program.stderr.count(WRONG_KEY_LINE) == 1
     assert "0123456789abcdef" not in program.stderr
+
+
+def test_the_page_cannot_reach_the_native_side_around_the_bridge(launch, service):
+    service.route_dashboard(script_page("""
+      const handlers = window.webkit && window.webkit.messageHandlers;
+      const seen = {handler: typeof (handlers && handlers.vurnIpc)};
+      // The relay took the bridge's node before the page ran: a second offer
+      // is not taken up.
+      const port = document.createElement("span");
+      port.addEventListener("vurn-bridge-ready", () => { seen.taken = true; });
+      document.body.appendChild(port);
+      port.dispatchEvent(new Event("vurn-bridge-connect", {bubbles: true}));
+      seen.taken = seen.taken || false;
+      vurnDesktop.invoke("plugin:app|version").then((version) => {
+        seen.version = version;
+        report(seen);
+      });"""))
+    launch()
+    assert service.wait_for_report() == {"handler": "undefined", "taken": False,
+                                         "version": "0.2.6"}
 
 
 def test_a_cross_origin_frame_cannot_reach_the_bridge(launch, service):

@@ -4,6 +4,7 @@
 
 namespace {
 
+using vurn::codec::bytes_from_byte_string;
 using vurn::codec::is_valid_utf8;
 using vurn::codec::utf16_to_utf8;
 using vurn::codec::utf8_to_utf16;
@@ -32,6 +33,15 @@ TEST(Utf8, ConvertsFromUtf16WithReplacementForUnpairedSurrogates) {
   EXPECT_EQ(utf16_to_utf8(lone_high), "a\xef\xbf\xbd" "b");
   EXPECT_EQ(utf16_to_utf8(lone_low), "\xef\xbf\xbd" "c");
   EXPECT_EQ(utf16_to_utf8(high_at_end), "d\xef\xbf\xbd");
+}
+
+TEST(Utf8, ReadsBytesBackFromTextOfOneCharacterPerByte) {
+  EXPECT_EQ(bytes_from_byte_string(""), "");
+  EXPECT_EQ(bytes_from_byte_string(std::string("\0a\x7f\xc2\x80\xc3\xbf", 7)),
+            std::string("\0a\x7f\x80\xff", 5));
+  // A character above U+00FF, or text that is not UTF-8, is not a byte string.
+  for (const char* bad : {"\xc4\x80", "\xe2\x82\xac", "\xff", "a\xc3"})
+    EXPECT_EQ(bytes_from_byte_string(bad), std::nullopt) << bad;
 }
 
 }  // namespace

@@ -1,139 +1,169 @@
 #include "shell/gtk/gtk_ipc.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "codec/utf8.h"
+#include "generated/embedded.h"
 #include "shell/gtk/ipc_request.h"
 
 namespace vurn::shell::gtk {
 namespace {
 
-constexpr const char* window_key = "vurn-window";
+constexpr const char* handler_name = "vurnIpc";
+constexpr const char* relay_world = "vurn-bridge";
 
-// Finishes the URI scheme request with the call's answer. WebKit objects are
-// touched on the main thread only: answers arrive there, and an abandoned
-// call is finished from the main loop.
-class SchemeReply final : public ReplySink {
+enum class Status : guint { answered = 200, failed = 400, refused = 422 };
+
+// Sends the call's answer as the message's reply. WebKit objects are touched
+// on the main thread only: answers arrive there, and an abandoned call's
+// reply is released from the main loop.
+class MessageReply final : public ReplySink {
  public:
-  SchemeReply(WebKitURISchemeRequest* request, std::string origin)
-      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), origin_(std::move(origin)) {}
+  MessageReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
 
-  ~SchemeReply() override {
-    if (!request_) return;
-    // Nobody answered (an abandoned task): release the request unanswered.
+  ~MessageReply() override {
+    if (!reply_) return;
+    // Nobody answered (an abandoned task): released without a reply, the
+    // call stays pending in the page.
+    struct Held {
+      WebKitScriptMessageReply* reply;
+      JSCContext* context;
+    };
     g_idle_add(
         [](gpointer data) -> gboolean {
-          auto* request = static_cast<WebKitURISchemeRequest*>(data);
-          finish_unanswered(request);
-          g_object_unref(request);
+          auto* held = static_cast<Held*>(data);
+          webkit_script_message_reply_unref(held->reply);
+          g_object_unref(held->context);
+          delete held;
           return G_SOURCE_REMOVE;
         },
-        request_);
+        new Held{reply_, context_});
   }
 
   void answer(bool success, std::string json) override {
-    respond(success ? 200 : 400, "application/json", std::move(json));
+    respond(success ? Status::answered : Status::failed, json);
   }
-  void refuse(std::string reason) override { respond(422, "text/plain", std::move(reason)); }
-  void drop() override {
-    finish_unanswered(request_);
-    release();
-  }
+  void refuse(std::string reason) override { respond(Status::refused, reason); }
+  void drop() override { release(); }
 
  private:
-  static void finish_unanswered(WebKitURISchemeRequest* request) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "no answer");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-  }
-
-  void respond(guint status, const char* type, std::string body) {
-    gsize size = body.size();
-    auto* heap = new std::string(std::move(body));
-    GInputStream* stream = g_memory_input_stream_new_from_data(
-        heap->data(), static_cast<gssize>(size), [](gpointer) {});
-    g_object_set_data_full(G_OBJECT(stream), "body", heap,
-                           [](gpointer p) { delete static_cast<std::string*>(p); });
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-    webkit_uri_scheme_response_set_status(response, status, nullptr);
-    webkit_uri_scheme_response_set_content_type(response, type);
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    // The answer is for the page that asked, whatever its origin.
-    if (!origin_.empty())
-      soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin_.c_str());
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request_, response);
-    g_object_unref(response);
-    g_object_unref(stream);
+  void respond(Status status, const std::string& text) {
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    JSCValue* items[] = {jsc_value_new_number(context_, static_cast<double>(status)),
+                         jsc_value_new_string_from_bytes(context_, bytes)};
+    GPtrArray* array = g_ptr_array_new_with_free_func(g_object_unref);
+    for (JSCValue* item : items) g_ptr_array_add(array, item);
+    JSCValue* reply = jsc_value_new_array_from_garray(context_, array);
+    webkit_script_message_reply_return_value(reply_, reply);
+    g_object_unref(reply);
+    g_ptr_array_unref(array);
+    g_bytes_unref(bytes);
     release();
   }
 
   void release() {
-    g_object_unref(request_);
-    request_ = nullptr;
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+    reply_ = nullptr;
+    context_ = nullptr;
   }
 
-  WebKitURISchemeRequest* request_;
-  std::string origin_;
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
 };
 
-std::string header(SoupMessageHeaders* headers, const char* name) {
-  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
-  return value ? value : "";
+struct Receiver {
+  Host& host;
+  Window& window;
+};
+
+std::string text_of(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return text;
 }
 
-// Bodies are small here: large arguments arrive as a series of parts. Most
-// calls are a few hundred bytes, so the buffer starts small and grows, and is
-// never zero-filled ahead of the read: every call pays for its own size only.
-std::string read_body(WebKitURISchemeRequest* request) {
-  std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  gsize step = 16 * 1024;
-  for (gssize n = 1; n > 0; step = std::min<gsize>(step * 2, 1024 * 1024)) {
-    std::size_t at = body.size();
-    body.resize_and_overwrite(at + step, [&](char* data, std::size_t) {
-      n = g_input_stream_read(stream, data + at, step, nullptr, nullptr);
-      return at + static_cast<std::size_t>(std::max<gssize>(n, 0));
-    });
+// Bytes as {bytes: text of one character per byte}: typed arrays do not
+// survive the way from the web process.
+bool read_bytes(JSCValue* value, std::string& body) {
+  if (!jsc_value_object_has_property(value, "bytes")) return false;
+  JSCValue* text = jsc_value_object_get_property(value, "bytes");
+  std::optional<std::string> bytes;
+  if (jsc_value_is_string(text)) bytes = codec::bytes_from_byte_string(text_of(text));
+  g_object_unref(text);
+  if (!bytes) return false;
+  body = std::move(*bytes);
+  return true;
+}
+
+// A string arrives as UTF-8; anything but a string or bytes is no body.
+bool read_body(JSCValue* value, std::string& body) {
+  if (jsc_value_is_string(value)) {
+    body = text_of(value);
+    return true;
   }
-  g_object_unref(stream);
-  return body;
+  if (jsc_value_is_object(value)) return read_bytes(value, body);
+  return jsc_value_is_undefined(value) || jsc_value_is_null(value);
 }
 
-void on_request(WebKitURISchemeRequest* request, gpointer data) {
-  Host* host = *static_cast<Host**>(data);
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+// [origin, address, body] as the relay sends it; false for anything else.
+bool read_message(JSCValue* message, PageCall& call) {
+  if (!jsc_value_is_array(message)) return false;
+  JSCValue* fields[3] = {};
+  for (guint i = 0; i < 3; ++i) fields[i] = jsc_value_object_get_property_at_index(message, i);
+  bool read = jsc_value_is_string(fields[0]) && jsc_value_is_string(fields[1]) &&
+              read_body(fields[2], call.body);
+  if (read) {
+    call.origin = text_of(fields[0]);
+    read_call_uri(text_of(fields[1]).c_str(), call);
+  }
+  for (JSCValue* field : fields) g_object_unref(field);
+  return read;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message,
+                    WebKitScriptMessageReply* reply, gpointer data) {
+  auto* receiver = static_cast<Receiver*>(data);
   PageCall call;
-  call.origin = header(headers, "Origin");
-  call.reply = std::make_shared<SchemeReply>(request, call.origin);
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (!host || !method || std::string(method) != "POST") {
+  call.reply = std::make_shared<MessageReply>(reply, jsc_value_get_context(message));
+  if (!read_message(message, call)) {
     call.reply->drop();
-    return;
+    return TRUE;
   }
-  read_call_uri(webkit_uri_scheme_request_get_uri(request), call);
-  call.body = read_body(request);
-  WebKitWebView* webview = webkit_uri_scheme_request_get_web_view(request);
-  auto* window = webview ? static_cast<Window*>(g_object_get_data(G_OBJECT(webview), window_key))
-                         : nullptr;
-  host->on_page_call(window, std::move(call));
+  receiver->host.on_page_call(&receiver->window, std::move(call));
+  return TRUE;
+}
+
+void add_relay(WebKitUserContentManager* content) {
+  std::string source(embedded::script_bridge_relay.begin(), embedded::script_bridge_relay.end());
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, relay_world, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_script_unref(relay);
 }
 
 }  // namespace
 
-void register_ipc_scheme(WebKitWebContext* context, Host** host) {
-  webkit_web_context_register_uri_scheme(context, ipc_scheme, on_request, host, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  // Reachable from https pages without mixed-content blocking, and with CORS
-  // so only the answer's own page reads it.
-  webkit_security_manager_register_uri_scheme_as_secure(security, ipc_scheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, ipc_scheme);
+gulong connect_page_calls(WebKitUserContentManager* content, Host& host, Window& window) {
+  std::string signal = std::string("script-message-with-reply-received::") + handler_name;
+  gulong connection = g_signal_connect_data(
+      content, signal.c_str(), G_CALLBACK(on_message), new Receiver{host, window},
+      [](gpointer data, GClosure*) { delete static_cast<Receiver*>(data); }, GConnectFlags(0));
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
+                                                                         relay_world);
+  add_relay(content);
+  return connection;
 }
 
-void attach_window(WebKitWebView* webview, Window* window) {
-  g_object_set_data(G_OBJECT(webview), window_key, window);
+void disconnect_page_calls(WebKitUserContentManager* content, gulong connection) {
+  if (connection) g_signal_handler_disconnect(content, connection);
 }
 
 }  // namespace vurn::shell::gtk

@@ -1,7 +1,7 @@
-// The page bridge's transport on WebKitGTK: the bridge script POSTs each call
-// to the "vurn-ipc" URI scheme; the request's Origin header, set by the
-// engine for the sending document, is the call's origin; the response is the
-// call's answer.
+// The page bridge's transport on WebKitGTK: a script message handler with
+// reply, reachable only from the relay script's own script world. The relay
+// runs in every frame, reports its frame's origin and hands each call on as
+// [origin, address, body]; the reply is the call's answer, [status, text].
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -10,13 +10,13 @@
 
 namespace vurn::shell::gtk {
 
-inline constexpr const char* ipc_scheme = "vurn-ipc";
+// Adds the relay to `content` (ahead of any other page script) and sends the
+// calls of the web view that uses it to `host`, naming `window`. Returns the
+// signal connection, to be given to disconnect_page_calls when the window
+// goes. `host` and `window` must outlive the connection.
+gulong connect_page_calls(WebKitUserContentManager* content, Host& host, Window& window);
 
-// Registers the scheme on `context`; calls go to `host`, which must outlive
-// the context. `host` is resolved lazily because the loop starts later.
-void register_ipc_scheme(WebKitWebContext* context, Host** host);
-
-// Marks `webview` as the web view of `window` so calls can name their window.
-void attach_window(WebKitWebView* webview, Window* window);
+// From now on the web view's calls get no answer.
+void disconnect_page_calls(WebKitUserContentManager* content, gulong connection);
 
 }  // namespace vurn::shell::gtk

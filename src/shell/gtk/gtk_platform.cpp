@@ -3,7 +3,6 @@
 #include <atomic>
 #include <filesystem>
 
-#include "shell/gtk/gtk_ipc.h"
 #include "shell/gtk/gtk_webview_setup.h"
 #include "shell/gtk/gtk_window.h"
 
@@ -70,7 +69,6 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
                            : (std::filesystem::path(g_get_tmp_dir()) / "vurn-content-rules").string();
   // The window shows remote content: keep the web process sandboxed.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
-  register_ipc_scheme(context_, &host_);
   if (environment.user_data_folder) {
     auto cookies = *environment.user_data_folder / "webview" / "cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(

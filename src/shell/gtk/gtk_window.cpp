@@ -38,6 +38,7 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  page_calls_ = connect_page_calls(content, host_, *this);
   for (const auto& source : host_.page_scripts()) {
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -48,9 +49,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
   webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                           "user-content-manager", content, "website-policies",
                                           platform_.website_policies(), nullptr));
-  g_object_unref(content);
+  content_ = content;  // the web view holds it as long as this window does
   platform_.configure_webview(webview_);
-  attach_window(webview_, this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
 
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -67,6 +67,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
 
 GtkShellWindow::~GtkShellWindow() {
   stop_reporting();
+  disconnect_page_calls(content_, page_calls_);
+  g_clear_object(&content_);
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -396,7 +398,8 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
   if (self->destroyed_) return;
   self->destroyed_ = true;
   self->stop_reporting();
-  attach_window(self->webview_, nullptr);
+  disconnect_page_calls(self->content_, self->page_calls_);
+  self->page_calls_ = 0;
   self->host_.on_window_destroyed(*self);
 }
 

@@ -88,6 +88,9 @@ class GtkShellWindow final : public Window {
   std::string last_redirect_;  // latest redirect hop since the last top-level start
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;
+  // The web view's scripts and message handlers; page calls arrive through it.
+  WebKitUserContentManager* content_ = nullptr;
+  gulong page_calls_ = 0;
   // What the window manager is doing with the window, as far as reports of
   // its geometry go.
   enum class Phase {
