@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "support/large_pages.h"
 #include "support/text.h"
 
 namespace vurn::codec {
@@ -119,7 +120,8 @@ Result<std::string> decode_base64(std::string_view text) {
   const std::size_t last_group = n - (rem == 0 ? 4 : rem);
   std::optional<Error> error;
   std::string out;
-  out.resize_and_overwrite(n / 4 * 3 + 3, [&](char* buffer, std::size_t) -> std::size_t {
+  out.resize_and_overwrite(n / 4 * 3 + 3, [&](char* buffer, std::size_t size) -> std::size_t {
+    support::prefer_large_pages(buffer, size);
     auto* o = reinterpret_cast<unsigned char*>(buffer);
     auto head = decode_groups(in, last_group, o);
     if (!head) {

@@ -92,6 +92,17 @@ TEST(Base64, RoundTripsEveryLengthAndByte) {
   EXPECT_EQ(*decode_base64(encode_base64(all)), all);
 }
 
+// Large outputs are backed by large pages where the system has them; the
+// bytes must come out the same, up to the last one past the last whole page.
+TEST(Base64, RoundTripsALargeText) {
+  std::mt19937 random(11);
+  std::string bytes((9u << 20) + 5, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random());
+  auto back = decode_base64(encode_base64(bytes));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_TRUE(*back == bytes);
+}
+
 TEST(Base64, EncodesWithPadding) {
   EXPECT_EQ(encode_base64(""), "");
   EXPECT_EQ(encode_base64("A"), "QQ==");
