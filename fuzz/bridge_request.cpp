@@ -1,10 +1,10 @@
 // A page call as the GTK transport receives it, decoded as the bridge does:
-// the call's address, the origin the relay reported, the body and the
-// strings that travelled apart from it; then the access policy and routing
-// answers, which repeat the command name back to the page.
+// the relay's message (origin, body form, address, body) and the strings
+// that travelled apart from it; then the access policy and routing answers,
+// which repeat the command name back to the page.
 //
-// Input: ADDRESS '\n' ORIGIN '\n' BODY, then any number of '\0' POINTER '\0' TEXT
-// (the call's separately sent strings).
+// Input: MESSAGE, then any number of '\0' POINTER '\0' TEXT (the call's
+// separately sent strings).
 #include <charconv>
 
 #include "bridge/command_key.h"
@@ -34,9 +34,7 @@ void answer_like_bridge(const bridge::DecodedCall& decoded) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto rest = fuzz::as_text(data, size);
-  std::string uri(fuzz::take_until(rest, '\n'));
-  std::string origin(fuzz::take_until(rest, '\n'));
-  std::string body(fuzz::take_until(rest, '\0'));
+  std::string_view message = fuzz::take_until(rest, '\0');
   std::vector<bridge::Blob> blobs;
   while (!rest.empty()) {
     std::string pointer(fuzz::take_until(rest, '\0'));
@@ -45,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   shell::PageCall call;
-  call.origin = origin;
-  shell::gtk::read_call_uri(uri.c_str(), call);
-  call.body = std::move(body);
+  if (!shell::gtk::read_call_message(message, call)) return 0;
 
   if (!call.upload_id.empty()) {
     // A part of an upload: only its size is read.

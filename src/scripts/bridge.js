@@ -14,7 +14,9 @@
   const append = Node.prototype.appendChild;
   const detach = Element.prototype.remove;
   const NewEvent = Event;
-  const NewCustomEvent = CustomEvent;
+  const textData = Object.getOwnPropertyDescriptor(CharacterData.prototype, "data");
+  const readText = textData.get;
+  const writeText = textData.set;
   const fromCharCode = String.fromCharCode;
   const stringify = JSON.stringify;
   const parse = JSON.parse;
@@ -56,21 +58,28 @@
   }
 
   // The way to the native side: a node only this script and the transport's
-  // relay hold. The relay takes the first node offered to it, so the offer
-  // is made now, before any script of the page runs.
+  // relay hold, with a text node that carries calls and answers across. The
+  // relay takes the first node offered to it, so the offer is made now,
+  // before any script of the page runs.
   const port = document.createElement("vurn-bridge");
+  const box = document.createTextNode("");
+  append.call(port, box);
   let connected = false;
   let nextMessage = 1;
   const waiting = new Map();
   port.addEventListener("vurn-bridge-ready", function () {
     connected = true;
   });
-  port.addEventListener("vurn-bridge-answer", function (event) {
-    const [id, status, text] = event.detail;
+  // "ID\nSTATUS\nTEXT"
+  port.addEventListener("vurn-bridge-answer", function () {
+    const answer = readText.call(box);
+    const first = answer.indexOf("\n");
+    const second = answer.indexOf("\n", first + 1);
+    const id = Number(answer.slice(0, first));
     const resolve = waiting.get(id);
-    if (!resolve) return;
+    if (first < 0 || second < 0 || !resolve) return;
     waiting.delete(id);
-    resolve({ status, text });
+    resolve({ status: Number(answer.slice(first + 1, second)), text: answer.slice(second + 1) });
   });
 
   function connect() {
@@ -81,25 +90,32 @@
     detach.call(port);
     return connected;
   }
+  // The engine runs this script and the relay in no fixed order, but both
+  // before any script of the page: whichever comes second completes the
+  // offer.
+  addEventListener("vurn-bridge-relay", connect, true);
   connect();
 
-  // Byte arrays would reach the native side as objects without their bytes:
-  // they travel as text of one character per byte.
-  function wire(body) {
-    if (typeof body === "string") return body;
-    let bytes = "";
-    for (let at = 0; at < body.length; at += 0x8000)
-      bytes += fromCharCode.apply(null, body.subarray(at, at + 0x8000));
-    return { bytes };
+  // Bytes travel as text of one character per byte.
+  function byteText(bytes) {
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 0x8000)
+      text += fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    return text;
   }
 
-  // Resolves with the answer's status and text; without an answer, never.
+  // A call is "ID\nFORM\nADDRESS\nBODY", FORM "t" for a text body and "b"
+  // for bytes. Resolves with the answer's status and text; without an
+  // answer, never.
   function post(query, body) {
     return new Promise(function (resolve) {
       if (!connect()) return warn("[vurnDesktop] no way to the native side");
       const id = nextMessage++;
       waiting.set(id, resolve);
-      dispatch.call(port, new NewCustomEvent("vurn-bridge-call", { detail: [id, ADDRESS + query, wire(body)] }));
+      const text = typeof body === "string";
+      writeText.call(box, id + (text ? "\nt\n" : "\nb\n") + ADDRESS + query + "\n" +
+                          (text ? body : byteText(body)));
+      dispatch.call(port, new NewEvent("vurn-bridge-call"));
     });
   }
 

@@ -87,15 +87,16 @@ def test_pages_off_the_remote_pattern_are_refused_every_command(launch, service)
 # offer the frame's relay a node of its own and send a call by hand.
 HAND_MADE_CALL = """
   const port = document.createElement("span");
+  const box = port.appendChild(document.createTextNode(""));
   let ready = false;
   port.addEventListener("vurn-bridge-ready", () => { ready = true; });
-  port.addEventListener("vurn-bridge-answer", (e) => report({answered: e.detail}));
+  port.addEventListener("vurn-bridge-answer", () => report({answered: box.data}));
   document.documentElement.appendChild(port);
   port.dispatchEvent(new Event("vurn-bridge-connect", {bubbles: true}));
   port.remove();
-  port.dispatchEvent(new CustomEvent("vurn-bridge-call", {detail: [1,
-    "vurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=" +
-    "0123456789abcdef0123456789abcdef", "{}"]}));
+  box.data = "1\\nt\\nvurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=" +
+             "0123456789abcdef0123456789abcdef\\n{}";
+  port.dispatchEvent(new Event("vurn-bridge-call"));
   setTimeout(() => report({answered: null, ready}), 1000);
 """
 
@@ -119,6 +120,7 @@ def test_the_page_cannot_reach_the_native_side_around_the_bridge(launch, service
       // The relay took the bridge's node before the page ran: a second offer
       // is not taken up.
       const port = document.createElement("span");
+      port.appendChild(document.createTextNode(""));
       port.addEventListener("vurn-bridge-ready", () => { seen.taken = true; });
       document.body.appendChild(port);
       port.dispatchEvent(new Event("vurn-bridge-connect", {bubbles: true}));

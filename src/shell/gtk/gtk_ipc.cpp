@@ -1,9 +1,7 @@
 #include "shell/gtk/gtk_ipc.h"
 
-#include <optional>
 #include <string>
 
-#include "codec/utf8.h"
 #include "generated/embedded.h"
 #include "shell/gtk/ipc_request.h"
 
@@ -50,16 +48,13 @@ class MessageReply final : public ReplySink {
   void drop() override { release(); }
 
  private:
+  // "STATUS\nTEXT"
   void respond(Status status, const std::string& text) {
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
-    JSCValue* items[] = {jsc_value_new_number(context_, static_cast<double>(status)),
-                         jsc_value_new_string_from_bytes(context_, bytes)};
-    GPtrArray* array = g_ptr_array_new_with_free_func(g_object_unref);
-    for (JSCValue* item : items) g_ptr_array_add(array, item);
-    JSCValue* reply = jsc_value_new_array_from_garray(context_, array);
+    std::string answer = std::to_string(static_cast<guint>(status)) + "\n" + text;
+    GBytes* bytes = g_bytes_new(answer.data(), answer.size());
+    JSCValue* reply = jsc_value_new_string_from_bytes(context_, bytes);
     webkit_script_message_reply_return_value(reply_, reply);
     g_object_unref(reply);
-    g_ptr_array_unref(array);
     g_bytes_unref(bytes);
     release();
   }
@@ -89,50 +84,12 @@ std::string text_of(JSCValue* value) {
   return text;
 }
 
-// Bytes as {bytes: text of one character per byte}: typed arrays do not
-// survive the way from the web process.
-bool read_bytes(JSCValue* value, std::string& body) {
-  if (!jsc_value_object_has_property(value, "bytes")) return false;
-  JSCValue* text = jsc_value_object_get_property(value, "bytes");
-  std::optional<std::string> bytes;
-  if (jsc_value_is_string(text)) bytes = codec::bytes_from_byte_string(text_of(text));
-  g_object_unref(text);
-  if (!bytes) return false;
-  body = std::move(*bytes);
-  return true;
-}
-
-// A string arrives as UTF-8; anything but a string or bytes is no body.
-bool read_body(JSCValue* value, std::string& body) {
-  if (jsc_value_is_string(value)) {
-    body = text_of(value);
-    return true;
-  }
-  if (jsc_value_is_object(value)) return read_bytes(value, body);
-  return jsc_value_is_undefined(value) || jsc_value_is_null(value);
-}
-
-// [origin, address, body] as the relay sends it; false for anything else.
-bool read_message(JSCValue* message, PageCall& call) {
-  if (!jsc_value_is_array(message)) return false;
-  JSCValue* fields[3] = {};
-  for (guint i = 0; i < 3; ++i) fields[i] = jsc_value_object_get_property_at_index(message, i);
-  bool read = jsc_value_is_string(fields[0]) && jsc_value_is_string(fields[1]) &&
-              read_body(fields[2], call.body);
-  if (read) {
-    call.origin = text_of(fields[0]);
-    read_call_uri(text_of(fields[1]).c_str(), call);
-  }
-  for (JSCValue* field : fields) g_object_unref(field);
-  return read;
-}
-
 gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                     WebKitScriptMessageReply* reply, gpointer data) {
   auto* receiver = static_cast<Receiver*>(data);
   PageCall call;
   call.reply = std::make_shared<MessageReply>(reply, jsc_value_get_context(message));
-  if (!read_message(message, call)) {
+  if (!jsc_value_is_string(message) || !read_call_message(text_of(message), call)) {
     call.reply->drop();
     return TRUE;
   }

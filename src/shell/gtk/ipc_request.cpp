@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "codec/utf8.h"
+
 namespace vurn::shell::gtk {
 namespace {
 
@@ -43,6 +45,37 @@ void read_call_uri(const char* uri_text, PageCall& call) {
     }
   }
   g_uri_unref(uri);
+}
+
+namespace {
+
+// The text up to the next line break; false when there is none.
+bool take_line(std::string_view& rest, std::string_view& line) {
+  auto end = rest.find('\n');
+  if (end == std::string_view::npos) return false;
+  line = rest.substr(0, end);
+  rest.remove_prefix(end + 1);
+  return true;
+}
+
+}  // namespace
+
+bool read_call_message(std::string_view message, PageCall& call) {
+  std::string_view origin, form, address;
+  if (!take_line(message, origin) || !take_line(message, form) || !take_line(message, address))
+    return false;
+  if (form == "t") {
+    call.body = message;
+  } else if (form == "b") {
+    auto bytes = codec::bytes_from_byte_string(message);
+    if (!bytes) return false;
+    call.body = std::move(*bytes);
+  } else {
+    return false;
+  }
+  call.origin = origin;
+  read_call_uri(std::string(address).c_str(), call);
+  return true;
 }
 
 }  // namespace vurn::shell::gtk

@@ -3,6 +3,8 @@
 // without a display.
 #pragma once
 
+#include <string_view>
+
 #include "shell/page_call.h"
 
 namespace vurn::shell::gtk {
@@ -13,5 +15,12 @@ namespace vurn::shell::gtk {
 // or, for one part of an upload: vurn-ipc://localhost/?upload=<id>&size=<bytes>&key=<key>
 // A URI that does not parse leaves the call as it was.
 void read_call_uri(const char* uri_text, PageCall& call);
+
+// Fills the call from a message as the bridge's relay sends it:
+// ORIGIN '\n' FORM '\n' ADDRESS '\n' BODY, FORM "t" for a text body and "b"
+// for bytes written as text of one character per byte. The origin comes
+// first and cannot contain a line break, so nothing the page wrote can move
+// it. False for a message out of that form.
+bool read_call_message(std::string_view message, PageCall& call);
 
 }  // namespace vurn::shell::gtk
