@@ -35,6 +35,9 @@ using vurn::update::Updater;
 using namespace std::chrono_literals;
 
 constexpr auto short_timeout = 300ms;
+// For requests to the well-behaved feed, which answer at once: a loaded
+// machine running the sanitizer build needs more than the short timeout.
+constexpr auto ample_timeout = 30s;
 const std::int64_t one_gib = std::int64_t{1} << 30;
 
 struct Fault {
@@ -127,16 +130,16 @@ class UpdateFaults : public testing::Test {
   }
 
   // The updater as the program builds it, with a short timeout.
-  Updater updater() {
+  Updater updater(std::chrono::milliseconds timeout = short_timeout) {
     auto u = vurn::update::build_updater(app_);
     EXPECT_TRUE(u) << u.error();
-    u->timeout = short_timeout;
+    u->timeout = timeout;
     return *u;
   }
 
   // What a check against the well-behaved feed finds.
   UpdateRecord good_record() {
-    auto found = vurn::update::check_for_update(updater());
+    auto found = vurn::update::check_for_update(updater(ample_timeout));
     EXPECT_TRUE(found && *found) << (found ? "no update" : found.error());
     return found && *found ? **found : UpdateRecord{};
   }
