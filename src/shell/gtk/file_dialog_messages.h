@@ -24,7 +24,8 @@ namespace messages_detail {
 
 inline constexpr std::string_view bad_request = "the file dialog request is not valid";
 inline constexpr std::string_view bad_answer = "the file dialog answer is not valid";
-inline constexpr std::string_view unencodable_request = "the file dialog request has text that is not UTF-8";
+inline constexpr std::string_view unencodable_request =
+    "the file dialog request has text that is not UTF-8";
 
 inline constexpr std::array<std::pair<FileDialogKind, std::string_view>, 5> kind_names{{
     {FileDialogKind::open_file, "open_file"},
@@ -155,10 +156,12 @@ inline Result<std::string> encode_file_dialog_request(const FileDialogRequest& r
       {"confirm_overwrite", request.confirm_overwrite},
   };
   if (request.title) message["title"] = *request.title;
-  if (request.default_path) message["default_path"] = encode_path_text(request.default_path->native());
+  if (request.default_path)
+    message["default_path"] = encode_path_text(request.default_path->native());
   if (request.suggested_name) message["suggested_name"] = *request.suggested_name;
   if (request.default_extension) message["default_extension"] = *request.default_extension;
-  if (request.can_create_directories) message["can_create_directories"] = *request.can_create_directories;
+  if (request.can_create_directories)
+    message["can_create_directories"] = *request.can_create_directories;
   auto& filters = message["filters"] = nlohmann::json::array();
   for (const auto& filter : request.filters)
     filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
