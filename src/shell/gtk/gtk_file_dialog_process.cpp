@@ -121,6 +121,7 @@ std::string startup_id() {
 
 struct Launch {
   std::filesystem::path helper;
+  std::string program_name;  // g_get_prgname(): the window manager's name for the program
   std::string startup_id;
 };
 
@@ -135,7 +136,7 @@ void launch_helper(GTask* task, gpointer, gpointer data, GCancellable*) {
                        G_SUBPROCESS_FLAGS_INHERIT_FDS));
   if (!launch.startup_id.empty())
     g_subprocess_launcher_setenv(launcher, "DESKTOP_STARTUP_ID", launch.startup_id.c_str(), TRUE);
-  const char* argv[] = {launch.helper.c_str(), nullptr};
+  const char* argv[] = {launch.helper.c_str(), launch.program_name.c_str(), nullptr};
   GError* error = nullptr;
   GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv, &error);
   g_object_unref(launcher);
@@ -173,7 +174,8 @@ void show_file_dialog_process(const std::filesystem::path& helper,
   run->request = std::move(*message);
   run->done = std::move(done);
   GTask* task = g_task_new(nullptr, nullptr, on_launched, hold(run));
-  g_task_set_task_data(task, new Launch{helper, startup_id()},
+  const char* program_name = g_get_prgname();
+  g_task_set_task_data(task, new Launch{helper, program_name ? program_name : "", startup_id()},
                        [](gpointer launch) { delete static_cast<Launch*>(launch); });
   g_task_run_in_thread(task, launch_helper);
   g_object_unref(task);
