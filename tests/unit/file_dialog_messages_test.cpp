@@ -4,8 +4,15 @@
 
 namespace {
 
-using namespace vurn::shell;
-using namespace vurn::shell::gtk;
+using vurn::shell::FileDialogKind;
+using vurn::shell::FileDialogRequest;
+using vurn::shell::FileLocation;
+using vurn::shell::gtk::decode_file_dialog_answer;
+using vurn::shell::gtk::decode_file_dialog_request;
+using vurn::shell::gtk::decode_path_text;
+using vurn::shell::gtk::encode_file_dialog_answer;
+using vurn::shell::gtk::encode_file_dialog_request;
+using vurn::shell::gtk::encode_path_text;
 
 FileDialogRequest full_request() {
   FileDialogRequest request;
