@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -72,6 +73,9 @@ void write_answer(const std::optional<std::vector<FileLocation>>& chosen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program ignores SIGPIPE, and the way it starts the helper
+  // (posix_spawn) keeps that; what the helper starts in turn should not.
+  std::signal(SIGPIPE, SIG_DFL);
   auto line = read_request_line();
   if (!line) return fail_with("no request on standard input");
   auto request = gtk::decode_file_dialog_request(*line);
