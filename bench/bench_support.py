@@ -20,6 +20,7 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
 from harness import builds  # noqa: E402
 from harness.display import Display  # noqa: E402
+from harness.program import descendants  # noqa: E402
 from harness.user import User  # noqa: E402
 
 HOST = builds.SERVICE_HOST
@@ -89,22 +90,7 @@ def wait_for(what, check, timeout, interval=0.05):
 
 def children_of(pid):
     """PIDs of every descendant of PID (as this PID namespace sees them)."""
-    parents = {}
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            stat = (entry / "stat").read_text()
-        except OSError:
-            continue
-        # The command name may hold spaces and parentheses: fields follow the last ')'.
-        parents.setdefault(int(stat[stat.rindex(")") + 2:].split()[1]), []).append(int(entry.name))
-    found, todo = [], [pid]
-    while todo:
-        for child in parents.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
+    return descendants(pid)
 
 
 def process_name(pid):

@@ -4,13 +4,16 @@
 // before and after its save_file call) the probe keeps the longest interval
 // between ticks and the process's peak resident memory, and prints them;
 // at the first marker it prints the moment ("measuring from MICROSECONDS",
-// g_get_monotonic_time).
+// g_get_monotonic_time). Each long interval comes with the processor time
+// the main thread used in it: an interval spent waiting for a processor (the
+// machine busy elsewhere) shows little, one of work on the main thread most.
 #include <glib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the calling thread.
+Clock::duration thread_time() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 long status_kib(const char* field) {
   std::ifstream in("/proc/self/status");
@@ -62,28 +72,37 @@ class Probe {
                 "peak resident memory %ld KiB above the %ld KiB at the start\n",
                 ms(Clock::now() - started_), ms(longest_), ticks_,
                 status_kib("VmHWM:") - rss_at_start_, rss_at_start_);
-    std::ranges::sort(stalls_, std::greater<>());
-    std::printf("longest intervals (ms, at ms):");
+    std::ranges::sort(stalls_, std::greater<>(), &Stall::length);
+    std::printf("longest intervals (ms, at ms, main-thread processor ms):");
     for (std::size_t i = 0; i < std::min<std::size_t>(stalls_.size(), 6); ++i)
-      std::printf(" %.0f@%.0f", ms(stalls_[i].first), ms(stalls_[i].second));
+      std::printf(" %.0f@%.0f(cpu %.0f)", ms(stalls_[i].length), ms(stalls_[i].end),
+                  ms(stalls_[i].busy));
     std::printf("\n");
     std::fflush(stdout);
   }
 
  private:
+  struct Stall {
+    Clock::duration length, end, busy;  // end: since the start; busy: processor time
+  };
+
   void tick() {
     auto now = Clock::now();
+    auto busy = thread_time();
     if (measuring_) {
       longest_ = std::max(longest_, now - last_);
       ++ticks_;
-      if (now - last_ > std::chrono::milliseconds(20)) stalls_.emplace_back(now - last_, now - started_);
+      if (now - last_ > std::chrono::milliseconds(20))
+        stalls_.push_back({now - last_, now - started_, busy - last_busy_});
     }
     last_ = now;
+    last_busy_ = busy;
   }
 
   Clock::time_point last_, started_;
+  Clock::duration last_busy_{};
   Clock::duration longest_{};
-  std::vector<std::pair<Clock::duration, Clock::duration>> stalls_;  // length, end
+  std::vector<Stall> stalls_;
   long ticks_ = 0;
   long rss_at_start_ = 0;
   bool measuring_ = false;

@@ -5,6 +5,7 @@ import re
 import signal
 import subprocess
 import time
+from pathlib import Path
 
 from harness.screen import Image
 from harness.waiting import wait_until
@@ -57,10 +58,14 @@ class Program:
         return self.stdout_path.read_text(errors="replace")
 
     def windows(self):
-        """The program's visible top-level windows."""
-        out = self.display.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid),
-                               "--name", "", check=False)
-        return [Window(self.display, int(line)) for line in out.split()]
+        """The visible top-level windows of the program and of the processes it started (the
+        file dialog helper shows the save dialog)."""
+        found = []
+        for pid in (self.pid, *descendants(self.pid)):
+            out = self.display.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                                   "--name", "", check=False)
+            found += [Window(self.display, int(line)) for line in out.split()]
+        return found
 
     def wait_for_window(self, title=TITLE, timeout=30):
         """The program's visible window titled TITLE, once it is mapped."""
@@ -95,6 +100,27 @@ class Program:
         except ProcessLookupError:
             pass
         self.proc.wait(10)
+
+
+def descendants(pid):
+    """The PIDs of every process below PID, read from /proc."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        # The command name may hold spaces and parentheses: fields follow the last ')'.
+        parent = int(stat[stat.rindex(")") + 2:].split()[1])
+        children.setdefault(parent, []).append(int(entry.name))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
 
 
 class Window:

@@ -1,0 +1,95 @@
+// vurn-file-dialog [PROGRAM_NAME]: shows one of the program's file dialogs
+// in a process of its own. Reads the request (one line of JSON) from standard
+// input, shows GTK's file chooser, writes the answer (one line of JSON) to
+// standard output and ends. It also ends, without an answer, when its
+// standard input closes: the program that asked has gone. The dialog takes
+// the program's name (for the window manager) and window icon.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "generated/file_dialog_embedded.h"
+#include "shell/gtk/file_dialog_messages.h"
+#include "shell/gtk/gtk_file_chooser.h"
+
+namespace {
+
+using namespace vurn::shell;
+
+constexpr std::size_t request_limit = 16 << 20;
+constexpr int icon_size = 32;
+
+int fail_with(std::string_view text) {
+  std::string line = std::string(gtk::file_dialog_helper_name) + ": ";
+  line.append(text).append("\n");
+  std::fputs(line.c_str(), stderr);
+  return 2;
+}
+
+// The first line of standard input, read byte-wise so that nothing after it
+// is taken from the descriptor that is then watched for its end.
+std::optional<std::string> read_request_line() {
+  std::string line;
+  char byte = 0;
+  while (line.size() < request_limit) {
+    ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    if (byte == '\n') return line;
+    line += byte;
+  }
+  return std::nullopt;
+}
+
+gboolean on_input(gint fd, GIOCondition, gpointer) {
+  char buffer[256];
+  ssize_t got = ::read(fd, buffer, sizeof buffer);
+  if (got < 0 && errno == EINTR) return G_SOURCE_CONTINUE;
+  if (got > 0) return G_SOURCE_CONTINUE;  // nothing more is expected; ignored
+  _exit(0);
+}
+
+void set_window_icon() {
+  const auto& rgba = vurn::file_dialog_embedded::window_icon_rgba;
+  if (rgba.size() != std::size_t(icon_size * icon_size * 4)) return;
+  GdkPixbuf* icon = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon_size,
+                                             icon_size, icon_size * 4, nullptr, nullptr);
+  gtk_window_set_default_icon(icon);
+  g_object_unref(icon);
+}
+
+void write_answer(const std::optional<std::vector<FileLocation>>& chosen) {
+  std::string answer = gtk::encode_file_dialog_answer(chosen);
+  std::fwrite(answer.data(), 1, answer.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The program ignores SIGPIPE, and the way it starts the helper
+  // (posix_spawn) keeps that; what the helper starts in turn should not.
+  std::signal(SIGPIPE, SIG_DFL);
+  auto line = read_request_line();
+  if (!line) return fail_with("no request on standard input");
+  auto request = gtk::decode_file_dialog_request(*line);
+  if (!request) return fail_with(request.error());
+  if (argc > 1 && *argv[1]) g_set_prgname(argv[1]);
+  if (!gtk_init_check(nullptr, nullptr)) return fail_with("cannot open the display");
+  set_window_icon();
+
+  g_unix_fd_add(STDIN_FILENO, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
+  gtk::show_file_chooser(std::move(*request), nullptr,
+                         [](std::optional<std::vector<FileLocation>> chosen) {
+                           write_answer(chosen);
+                           gtk_main_quit();
+                         });
+  gtk_main();
+  return 0;
+}

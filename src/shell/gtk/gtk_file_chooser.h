@@ -1,0 +1,16 @@
+// Open and save dialogs: GTK's file chooser, shown without a nested main
+// loop; its response completes the request. The program shows it for
+// dialogs modal to one of its windows, the file dialog helper for the rest.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "shell/dialogs.h"
+
+namespace vurn::shell::gtk {
+
+// Modal to `owner` when there is one (and destroyed with it). `done` is
+// called once on the main thread, or dropped with a dialog destroyed first.
+void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done);
+
+}  // namespace vurn::shell::gtk

@@ -1,0 +1,169 @@
+#include "shell/gtk/gtk_file_dialog_process.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "shell/gtk/file_dialog_messages.h"
+
+namespace vurn::shell::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+using Chosen = std::optional<std::vector<FileLocation>>;
+
+// What became of a request's completion: called (with what), or dropped.
+struct Outcome {
+  bool called = false;
+  Chosen chosen;
+  std::weak_ptr<int> alive;
+  bool settled() const { return called || alive.expired(); }
+};
+
+FileCompletion record(Outcome& outcome) {
+  auto token = std::make_shared<int>();
+  outcome.alive = token;
+  return [&outcome, token](Chosen chosen) {
+    outcome.called = true;
+    outcome.chosen = std::move(chosen);
+  };
+}
+
+bool run_until(const std::function<bool()>& done,
+               std::chrono::seconds limit = std::chrono::seconds(20)) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+class FileDialogProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vurn-file-dialog-process-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A stand-in helper: a shell script with `body`.
+  fs::path helper(const std::string& body) {
+    fs::path path = dir_ / "helper.sh";
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Shows `request` through `helper_path`; returns what standard error got.
+  std::string show(const fs::path& helper_path, Outcome& outcome,
+                   const FileDialogRequest& request = save_request()) {
+    testing::internal::CaptureStderr();
+    show_file_dialog_process(helper_path, request, record(outcome));
+    bool settled = run_until([&] { return outcome.settled(); });
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(settled) << "neither answered nor dropped";
+    return errors;
+  }
+
+  static FileDialogRequest save_request() {
+    FileDialogRequest request;
+    request.kind = FileDialogKind::save;
+    request.suggested_name = "report";
+    request.filters = {{"TXT", {"txt"}}};
+    request.default_extension = "txt";
+    return request;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FileDialogProcess, TheHelperGetsTheRequestAndItsAnswerCompletesIt) {
+  fs::path received = dir_ / "request.txt";
+  Outcome outcome;
+  std::string errors = show(helper("read line; printf '%s\\n' \"$line\" > '" + received.string() +
+                                   "'; echo '{\"chosen\": [{\"path\": \"/tmp/caf%E9.txt\"}]}'"),
+                            outcome);
+  EXPECT_EQ(errors, "");
+  ASSERT_TRUE(outcome.called);
+  ASSERT_TRUE(outcome.chosen);
+  ASSERT_EQ(outcome.chosen->size(), 1u);
+  EXPECT_EQ(outcome.chosen->front().path, fs::path("/tmp/caf\xE9.txt"));
+  EXPECT_EQ(read(received), *encode_file_dialog_request(save_request()));
+}
+
+TEST_F(FileDialogProcess, CancellingInTheHelperAnswersCancelled) {
+  Outcome outcome;
+  show(helper("read line; echo '{\"chosen\": null}'"), outcome);
+  ASSERT_TRUE(outcome.called);
+  EXPECT_FALSE(outcome.chosen);
+}
+
+TEST_F(FileDialogProcess, AHelperThatFailsDropsTheRequestWithALineOnStandardError) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"read line; exit 3", "the file dialog could not be shown: "
+                            "the file dialog ended without an answer\n"},
+      {"kill -9 $$", "the file dialog could not be shown: "
+                     "the file dialog ended without an answer\n"},
+      {"read line; echo 'Save File'", "the file dialog could not be shown: "
+                                      "the file dialog answer is not valid\n"},
+  };
+  for (const auto& [body, expected] : cases) {
+    Outcome outcome;
+    EXPECT_EQ(show(helper(body), outcome), expected) << body;
+    EXPECT_FALSE(outcome.called) << body;
+  }
+}
+
+TEST_F(FileDialogProcess, AMissingHelperDropsTheRequestWithALineOnStandardError) {
+  Outcome outcome;
+  std::string errors = show(dir_ / "no-such-helper", outcome);
+  EXPECT_FALSE(outcome.called);
+  EXPECT_TRUE(errors.starts_with("the file dialog could not be shown: ")) << errors;
+  EXPECT_NE(errors.find("no-such-helper"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// The helper's standard input closes when the program ends, however it ends.
+TEST_F(FileDialogProcess, TheRealHelperEndsWhenItsInputCloses) {
+  if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+  const char* argv[] = {VURN_FILE_DIALOG_HELPER, nullptr};
+  GError* error = nullptr;
+  GSubprocess* helper = g_subprocess_newv(
+      argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE),
+      &error);
+  ASSERT_TRUE(helper) << error->message;
+  std::string request = *encode_file_dialog_request(save_request());
+  GOutputStream* input = g_subprocess_get_stdin_pipe(helper);
+  ASSERT_TRUE(g_output_stream_write_all(input, request.data(), request.size(), nullptr, nullptr,
+                                        nullptr));
+  g_usleep(500 * 1000);  // the dialog comes up meanwhile, or not yet: it ends either way
+  ASSERT_TRUE(g_subprocess_get_identifier(helper)) << "the helper ended with its input open";
+  g_output_stream_close(input, nullptr, nullptr);
+
+  bool ended = false;
+  g_subprocess_wait_async(
+      helper, nullptr,
+      [](GObject*, GAsyncResult*, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended);
+  EXPECT_TRUE(run_until([&] { return ended; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(g_subprocess_get_if_exited(helper));
+  EXPECT_EQ(g_subprocess_get_exit_status(helper), 0);
+  g_object_unref(helper);
+}
+
+}  // namespace
+}  // namespace vurn::shell::gtk
