@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "support/large_pages.h"
+
 namespace vurn::bridge {
 
 std::string Uploads::key(std::string_view window, std::string_view id) {
@@ -20,6 +22,7 @@ void Uploads::append(std::string_view window, std::string_view id, std::string_v
   if (created) {
     try {
       it->second.reserve(expected_size);
+      support::prefer_large_pages(it->second.data(), it->second.capacity());
     } catch (const std::exception&) {
     }
   }
