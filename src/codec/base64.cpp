@@ -107,10 +107,12 @@ Result<std::size_t> decode_last_group(const unsigned char* in, std::size_t start
 
 }  // namespace
 
-Result<std::string> decode_base64(std::string_view text) {
-  const std::size_t n = text.size();
-  if (n == 0) return std::string();
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+namespace {
+
+// Decodes the n characters at `in` into `out`, which may be `in` itself:
+// every group is read before its bytes are written, and the bytes land
+// behind what is still to be read. Returns the bytes written.
+Result<std::size_t> decode_into(const unsigned char* in, std::size_t n, unsigned char* out) {
   const std::size_t rem = n % 4;
   // A stray character at the very end (a line break, say) is named first.
   if (rem == 1 && in[n - 1] != padding && !is_symbol(in[n - 1]))
@@ -118,25 +120,42 @@ Result<std::string> decode_base64(std::string_view text) {
 
   // The last group, even when complete, may hold padding.
   const std::size_t last_group = n - (rem == 0 ? 4 : rem);
+  auto head = decode_groups(in, last_group, out);
+  if (!head) return fail(head.error());
+  auto tail = decode_last_group(in, last_group, n, out + *head);
+  if (!tail) return fail(tail.error());
+  return *head + *tail;
+}
+
+}  // namespace
+
+Result<std::string> decode_base64(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n == 0) return std::string();
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   std::optional<Error> error;
   std::string out;
   out.resize_and_overwrite(n / 4 * 3 + 3, [&](char* buffer, std::size_t size) -> std::size_t {
     support::prefer_large_pages(buffer, size);
-    auto* o = reinterpret_cast<unsigned char*>(buffer);
-    auto head = decode_groups(in, last_group, o);
-    if (!head) {
-      error = head.error();
+    auto written = decode_into(in, n, reinterpret_cast<unsigned char*>(buffer));
+    if (!written) {
+      error = written.error();
       return 0;
     }
-    auto tail = decode_last_group(in, last_group, n, o + *head);
-    if (!tail) {
-      error = tail.error();
-      return 0;
-    }
-    return *head + *tail;
+    return *written;
   });
   if (error) return fail(std::move(*error));
   return out;
+}
+
+Result<std::string> decode_base64_in_place(std::string text) {
+  if (text.empty()) return text;
+  auto* data = reinterpret_cast<unsigned char*>(text.data());
+  auto written = decode_into(data, text.size(), data);
+  if (!written) return fail(written.error());
+  // The buffer keeps its size: shrinking it would copy the bytes once more.
+  text.resize(*written);
+  return text;
 }
 
 std::string encode_base64(std::string_view bytes) {

@@ -14,6 +14,10 @@ namespace vurn::codec {
 // problem found from the start of the text is reported.
 Result<std::string> decode_base64(std::string_view text);
 
+// The same, into the text's own buffer, so that a large text never needs a
+// second buffer of its size beside it. Results and errors are decode_base64's.
+Result<std::string> decode_base64_in_place(std::string text);
+
 // Encodes with padding.
 std::string encode_base64(std::string_view bytes);
 

@@ -56,9 +56,9 @@ void run_save_file(bridge::Call call) {
   if (!data) return call.responder.reject(data.error());
   call.arguments = nlohmann::json();  // the rest of the page's text is not needed
 
-  auto bytes = codec::decode_base64(*data);
+  // Decoded where the text lies: a large file is in memory once, not twice.
+  auto bytes = codec::decode_base64_in_place(std::move(*data));
   if (!bytes) return call.responder.reject(bytes.error());
-  *data = std::string();
 
   auto pending = std::make_shared<PendingSave>(call, std::move(*bytes));
   auto* dialogs = call.app->facility_as<DialogFacility>(dialog_facility_name);

@@ -67,8 +67,11 @@
   let connected = false;
   let nextMessage = 1;
   const waiting = new Map();
+  // Calls made before the way is open wait here and go, in order, once it is.
+  const held = [];
   port.addEventListener("vurn-bridge-ready", function () {
     connected = true;
+    while (held.length) held.shift()();
   });
   // "ID\nSTATUS\nTEXT"
   port.addEventListener("vurn-bridge-answer", function () {
@@ -109,13 +112,16 @@
   // answer, never.
   function post(query, body) {
     return new Promise(function (resolve) {
-      if (!connect()) return warn("[vurnDesktop] no way to the native side");
-      const id = nextMessage++;
-      waiting.set(id, resolve);
-      const text = typeof body === "string";
-      writeText.call(box, id + (text ? "\nt\n" : "\nb\n") + ADDRESS + query + "\n" +
-                          (text ? body : byteText(body)));
-      dispatch.call(port, new NewEvent("vurn-bridge-call"));
+      function send() {
+        const id = nextMessage++;
+        waiting.set(id, resolve);
+        const text = typeof body === "string";
+        writeText.call(box, id + (text ? "\nt\n" : "\nb\n") + ADDRESS + query + "\n" +
+                            (text ? body : byteText(body)));
+        dispatch.call(port, new NewEvent("vurn-bridge-call"));
+      }
+      if (connect()) send();
+      else held.push(send);
     });
   }
 

@@ -7,6 +7,7 @@
 namespace {
 
 using vurn::codec::decode_base64;
+using vurn::codec::decode_base64_in_place;
 using vurn::codec::encode_base64;
 
 struct DecodeCase {
@@ -19,13 +20,15 @@ class Base64Decode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Base64Decode, GivesTheBytesOrTheFirstProblem) {
   const auto& c = GetParam();
-  auto decoded = decode_base64(c.text);
-  if (c.ok) {
-    ASSERT_TRUE(decoded) << decoded.error();
-    EXPECT_EQ(*decoded, c.expected);
-  } else {
-    ASSERT_FALSE(decoded) << "decoded to " << *decoded;
-    EXPECT_EQ(decoded.error(), c.expected);
+  // Decoding in the text's own buffer must not change a result or an error.
+  for (auto decoded : {decode_base64(c.text), decode_base64_in_place(c.text)}) {
+    if (c.ok) {
+      ASSERT_TRUE(decoded) << decoded.error();
+      EXPECT_EQ(*decoded, c.expected);
+    } else {
+      ASSERT_FALSE(decoded) << "decoded to " << *decoded;
+      EXPECT_EQ(decoded.error(), c.expected);
+    }
   }
 }
 
@@ -98,9 +101,13 @@ TEST(Base64, RoundTripsALargeText) {
   std::mt19937 random(11);
   std::string bytes((9u << 20) + 5, '\0');
   for (auto& b : bytes) b = static_cast<char>(random());
-  auto back = decode_base64(encode_base64(bytes));
+  auto text = encode_base64(bytes);
+  auto back = decode_base64(text);
   ASSERT_TRUE(back) << back.error();
   EXPECT_TRUE(*back == bytes);
+  auto in_place = decode_base64_in_place(std::move(text));
+  ASSERT_TRUE(in_place) << in_place.error();
+  EXPECT_TRUE(*in_place == bytes);
 }
 
 TEST(Base64, EncodesWithPadding) {
