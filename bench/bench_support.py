@@ -88,11 +88,6 @@ def wait_for(what, check, timeout, interval=0.05):
 
 # Process trees and their memory
 
-def children_of(pid):
-    """PIDs of every descendant of PID (as this PID namespace sees them)."""
-    return descendants(pid)
-
-
 def process_name(pid):
     try:
         return Path(f"/proc/{pid}/comm").read_text().strip()
@@ -117,7 +112,7 @@ def memory_kib(pid):
 def tree_memory_kib(pid):
     """The memory of PID and of each descendant: [(pid, name, {"Rss", "Pss"})]."""
     rows = []
-    for p in [pid, *children_of(pid)]:
+    for p in [pid, *descendants(pid)]:
         memory = memory_kib(p)
         if memory:  # kernel threads and processes just gone have none
             rows.append((p, process_name(p), memory))

@@ -165,7 +165,7 @@ class Bench:
             rows = support.tree_memory_kib(process.pid)
             pids = [pid for pid, _, _ in rows[1:]]
         finally:
-            support.end_tree(process, pids or support.children_of(process.pid))
+            support.end_tree(process, pids or support.descendants(process.pid))
         own = rows[0][2]
         return {"ms": (marks["ready"] - started) * 1000,
                 "marks": {name: (at - started) * 1000 for name, at in marks.items()},
@@ -209,7 +209,7 @@ class Bench:
             request = self.service.wait_for_request("/bench/result", method="POST",
                                                     timeout=600)
         finally:
-            support.end_tree(process, support.children_of(process.pid))
+            support.end_tree(process, support.descendants(process.pid))
         return json.loads(request.body)
 
     def bridge(self, table):

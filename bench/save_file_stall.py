@@ -75,7 +75,7 @@ def run(mib, bench_build, display, service, work):
                                   lambda: xdotool(display, "search", "--name", "^Save File$").split(),
                                   180, interval=0.02)[0]
         dialog_found = time.monotonic()
-        pids = support.children_of(program.pid)
+        pids = support.descendants(program.pid)
         # Typed as the user would: into the focused name box.
         xdotool(display, "windowactivate", dialog)
         time.sleep(0.5)

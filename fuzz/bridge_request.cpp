@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   shell::PageCall call;
-  if (!shell::gtk::read_call_message(message, call)) return 0;
+  if (!shell::gtk::read_call_message(std::string(message), call)) return 0;
 
   if (!call.upload_id.empty()) {
     // A part of an upload: only its size is read.

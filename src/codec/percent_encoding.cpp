@@ -1,14 +1,9 @@
 #include "codec/percent_encoding.h"
 
+#include "codec/hex.h"
+
 namespace vurn::codec {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool in_query_set(unsigned char b) {
   return b < 0x20 || b > 0x7E || b == ' ' || b == '"' || b == '#' || b == '<' || b == '>';
@@ -73,10 +68,7 @@ void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
     out.push_back(static_cast<char>(byte));
     return;
   }
-  static constexpr char digits[] = "0123456789ABCDEF";
-  out.push_back('%');
-  out.push_back(digits[byte >> 4]);
-  out.push_back(digits[byte & 0xF]);
+  append_percent_escape(out, byte);
 }
 
 std::string percent_decode(std::string_view input) {

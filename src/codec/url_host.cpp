@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "codec/hex.h"
 #include "codec/idna.h"
 #include "codec/percent_encoding.h"
 
@@ -111,13 +112,6 @@ Result<std::string> parse_ipv4(std::string_view text) {
 
 using Ipv6 = std::array<std::uint16_t, 8>;
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the dotted IPv4 tail of an IPv6 address into two pieces.
@@ -163,8 +157,8 @@ std::optional<Ipv6> parse_ipv6_address(std::string_view text) {
     }
     unsigned value = 0;
     std::size_t length = 0;
-    while (length < 4 && p < text.size() && hex_digit(text[p]) >= 0) {
-      value = value * 16 + static_cast<unsigned>(hex_digit(text[p]));
+    while (length < 4 && p < text.size() && hex_value(text[p]) >= 0) {
+      value = value * 16 + static_cast<unsigned>(hex_value(text[p]));
       ++p;
       ++length;
     }

@@ -42,7 +42,7 @@ TEST(CallMessage, RefusesMessagesOutOfForm) {
            "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xff",  // not UTF-8
        }) {
     PageCall call;
-    EXPECT_FALSE(read_call_message(message, call)) << message;
+    EXPECT_FALSE(read_call_message(std::string(message), call)) << message;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/hex.h"
 #include "shell/dialogs.h"
 #include "support/result.h"
 
@@ -45,13 +46,6 @@ inline std::optional<FileDialogKind> kind_named(std::string_view name) {
   for (auto [kind, n] : kind_names)
     if (n == name) return kind;
   return std::nullopt;
-}
-
-inline int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // A field that is absent or null is "not given"; one of another type than
@@ -113,17 +107,13 @@ inline std::optional<nlohmann::json> parse_object(std::string_view line) {
 
 // Every byte outside printable ASCII, and '%' itself, as "%XX".
 inline std::string encode_path_text(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size());
   for (unsigned char byte : bytes) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '%') {
+    if (byte >= 0x20 && byte < 0x7F && byte != '%')
       out += static_cast<char>(byte);
-      continue;
-    }
-    out += '%';
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
+    else
+      codec::append_percent_escape(out, byte);
   }
   return out;
 }
@@ -138,8 +128,8 @@ inline std::optional<std::string> decode_path_text(std::string_view text) {
       continue;
     }
     if (i + 2 >= text.size()) return std::nullopt;
-    int high = messages_detail::hex_value(text[i + 1]);
-    int low = messages_detail::hex_value(text[i + 2]);
+    int high = codec::hex_value(text[i + 1]);
+    int low = codec::hex_value(text[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     out += static_cast<char>(high * 16 + low);
     i += 2;

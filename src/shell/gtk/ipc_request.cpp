@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <optional>
 #include <string>
 
 #include "codec/utf8.h"
@@ -60,21 +61,22 @@ bool take_line(std::string_view& rest, std::string_view& line) {
 
 }  // namespace
 
-bool read_call_message(std::string_view message, PageCall& call) {
-  std::string_view origin, form, address;
-  if (!take_line(message, origin) || !take_line(message, form) || !take_line(message, address))
+bool read_call_message(std::string message, PageCall& call) {
+  std::string_view rest = message, origin, form, address;
+  if (!take_line(rest, origin) || !take_line(rest, form) || !take_line(rest, address))
     return false;
-  if (form == "t") {
-    call.body = message;
-  } else if (form == "b") {
-    auto bytes = codec::bytes_from_byte_string(message);
-    if (!bytes) return false;
-    call.body = std::move(*bytes);
-  } else {
-    return false;
-  }
+  if (form != "t" && form != "b") return false;
+  std::optional<std::string> bytes;
+  if (form == "b" && !(bytes = codec::bytes_from_byte_string(rest))) return false;
   call.origin = origin;
   read_call_uri(std::string(address).c_str(), call);
+  if (bytes) {
+    call.body = std::move(*bytes);
+  } else {
+    // A text body keeps the message's buffer: a large part is not copied.
+    message.erase(0, message.size() - rest.size());
+    call.body = std::move(message);
+  }
   return true;
 }
 

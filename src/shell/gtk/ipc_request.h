@@ -3,7 +3,7 @@
 // without a display.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "shell/page_call.h"
 
@@ -21,6 +21,6 @@ void read_call_uri(const char* uri_text, PageCall& call);
 // for bytes written as text of one character per byte. The origin comes
 // first and cannot contain a line break, so nothing the page wrote can move
 // it. False for a message out of that form.
-bool read_call_message(std::string_view message, PageCall& call);
+bool read_call_message(std::string message, PageCall& call);
 
 }  // namespace vurn::shell::gtk
