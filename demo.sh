@@ -28,7 +28,7 @@ done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 state="$root/demo/.state"
 
-bash "$root/tools/ci/deps.sh"
+bash "$root/tools/ci/deps.sh" build
 "$root/tools/dev_cert.sh" "$state/cert" "$HOST" "*.$HOST"
 # The demo key is made on first use; the release key's secret is not here.
 pubkey=$(/usr/bin/python3 "$root/demo/update_offer.py" pubkey)

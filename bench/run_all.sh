@@ -6,7 +6,7 @@
 #   bench/run_all.sh [--runs 5] [--calls 10000] [--only startup bridge save base64 minisign policy]
 #                    [--save-mib 16 64 256] [--keep]
 #
-# Starts its own Xvfb and openbox. Needs the packages of deps/debian-packages.txt.
+# Starts its own Xvfb and openbox. Needs the packages of deps/build.txt and deps/test.txt.
 # Exits 1 when a figure misses its target.
 set -euo pipefail
 

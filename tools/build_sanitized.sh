@@ -14,7 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cxx=clang++-19
-command -v "$cxx" >/dev/null || { echo "build_sanitized: $cxx is missing (deps/debian-packages.txt)" >&2; exit 1; }
+command -v "$cxx" >/dev/null || { echo "build_sanitized: $cxx is missing (deps/test.txt)" >&2; exit 1; }
 flags="-O0 -gline-tables-only"
 "$root/tools/build.sh" build-sanitize \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER="$cxx" \

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of deps/debian-packages.txt that are missing.
+# Installs the Debian packages of the named lists in deps/ that are missing.
+#
+#   tools/ci/deps.sh [LIST...]    LIST: build, test, windows (default: all three)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-read -r -a wanted <<<"$(sed 's/#.*//' "$root/deps/debian-packages.txt" | tr '\n' ' ')"
+lists=("$@")
+[[ ${#lists[@]} -gt 0 ]] || lists=(build test windows)
+wanted=()
+for list in "${lists[@]}"; do
+  file="$root/deps/$list.txt"
+  [[ -f "$file" ]] || { echo "deps: no package list $file" >&2; exit 2; }
+  read -r -a names <<<"$(sed 's/#.*//' "$file" | tr '\n' ' ')"
+  wanted+=("${names[@]}")
+done
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -11,7 +21,7 @@ for package in "${wanted[@]}"; do
   [[ "$status" == ii* ]] || missing+=("$package")
 done
 if [[ ${#missing[@]} -eq 0 ]]; then
-  echo "deps: all ${#wanted[@]} packages are installed"
+  echo "deps: all ${#wanted[@]} packages of ${lists[*]} are installed"
   exit 0
 fi
 
