@@ -8,6 +8,7 @@
 #include "bridge/command_key.h"
 #include "bridge/invoke_key.h"
 #include "bridge/transport.h"
+#include "codec/json_reader.h"
 #include "commands/app_commands.h"
 #include "generated/embedded.h"
 #include "policy/access_policy.h"
@@ -83,9 +84,9 @@ Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
   }
   std::vector<Blob> blobs;
   if (page_call.blobs.empty()) return blobs;
-  auto references = nlohmann::json::parse(page_call.blobs, nullptr, false);
-  if (!references.is_array()) return fail("invalid blob reference");
-  for (const auto& reference : references) {
+  auto references = codec::read_json(page_call.blobs);
+  if (!references || !references->is_array()) return fail("invalid blob reference");
+  for (const auto& reference : *references) {
     if (!reference.is_array() || reference.size() != 2 || !reference[0].is_string() ||
         !reference[1].is_string())
       return fail("invalid blob reference");

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "codec/json_reader.h"
+
 namespace vurn::bridge {
 namespace {
 
@@ -32,12 +34,9 @@ Result<Arguments> parse_arguments(shell::PageCall& call, std::vector<Blob>& blob
     return Arguments(RawBytes{std::move(call.body)});
   }
   if (call.content_type != "application/json") return fail("unexpected content type");
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(call.body);
-  } catch (const nlohmann::json::exception& e) {  // parse errors and numbers out of range
-    return fail(e.what());
-  }
+  auto parsed = codec::read_json(call.body);
+  if (!parsed) return fail(parsed.error());
+  nlohmann::json json = std::move(*parsed);
   call.body.clear();
   call.body.shrink_to_fit();
   if (auto inserted = insert_blobs(json, blobs); !inserted) return fail(inserted.error());

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "codec/json_reader.h"
 #include "support/text.h"
 
 namespace vurn::state {
@@ -103,8 +104,9 @@ std::string serialize_window_state(const GeometryRecords& records) {
 }
 
 Result<GeometryRecords> parse_window_state(std::string_view text) {
-  json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) return fail("not valid JSON");
+  auto read = codec::read_json(text);
+  if (!read) return fail("not valid JSON");
+  const json& document = *read;
   if (!document.is_object()) return fail("not a JSON object");
   GeometryRecords records;
   for (const auto& [label, value] : document.items()) {

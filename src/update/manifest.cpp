@@ -1,5 +1,6 @@
 #include "update/manifest.h"
 
+#include "codec/json_reader.h"
 #include "codec/url.h"
 #include "support/text.h"
 #include "update/json_fields.h"
@@ -92,12 +93,9 @@ Result<Manifest> parse_manifest(const nlohmann::json& document) {
 }
 
 Result<Result<ReceivedManifest>> read_manifest_body(std::string_view body) {
-  nlohmann::ordered_json raw;
-  try {
-    raw = nlohmann::ordered_json::parse(body);
-  } catch (const nlohmann::json::exception& e) {
-    return fail("error decoding response body: " + std::string(e.what()));
-  }
+  auto read = codec::read_json<nlohmann::ordered_json>(body);
+  if (!read) return fail("error decoding response body: " + read.error());
+  nlohmann::ordered_json raw = std::move(*read);
   auto manifest = parse_manifest(nlohmann::json(raw));
   if (!manifest) return Result<ReceivedManifest>(fail(manifest.error()));
   return Result<ReceivedManifest>(ReceivedManifest{std::move(*manifest), std::move(raw)});

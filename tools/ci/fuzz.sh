@@ -3,7 +3,8 @@
 # its seed corpus, built in build-sanitize/ (AddressSanitizer,
 # UndefinedBehaviorSanitizer). A crash, leak, sanitizer report or broken
 # property fails the step; the input that caused it is kept under
-# build-sanitize/fuzz-artifacts/.
+# build-sanitize/fuzz-artifacts/. A target's dictionary, fuzz/dict/TARGET.dict,
+# is used when there is one.
 #
 #   tools/ci/fuzz.sh [TARGET...]     (targets without the fuzz_ prefix; default all)
 #
@@ -31,10 +32,12 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 run_target() {
   local name=$1
+  local dict=()
+  [[ -f "$root/fuzz/dict/$name.dict" ]] && dict=(-dict="$root/fuzz/dict/$name.dict")
   mkdir -p "$work/$name/corpus"
   cp "$root/fuzz/corpus/$name/"* "$work/$name/corpus/"
-  "$build/fuzz/fuzz_$name" "$work/$name/corpus" -max_total_time="$seconds" -timeout=20 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
+  "$build/fuzz/fuzz_$name" "$work/$name/corpus" "${dict[@]}" -max_total_time="$seconds" \
+    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
     >"$work/$name.log" 2>&1
 }
 

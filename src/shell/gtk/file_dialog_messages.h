@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "codec/hex.h"
+#include "codec/json_reader.h"
 #include "shell/dialogs.h"
 #include "support/result.h"
 
@@ -98,9 +99,9 @@ inline std::optional<std::vector<FileFilter>> read_filters(const nlohmann::json&
 }
 
 inline std::optional<nlohmann::json> parse_object(std::string_view line) {
-  auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_object()) return std::nullopt;
-  return parsed;
+  auto parsed = codec::read_json(line);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return std::move(*parsed);
 }
 
 }  // namespace messages_detail
