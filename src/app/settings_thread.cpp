@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <exception>
 #include <optional>
 
 #include "app/startup_failure.h"
@@ -18,7 +19,15 @@ void* run_job(void* arg) {
 #if defined(__linux__)
   pthread_setname_np(pthread_self(), "settings");
 #endif
-  static_cast<Job*>(arg)->result = build_compiled_settings();
+  auto& job = *static_cast<Job*>(arg);
+  // Nothing may leave a thread's start routine by an exception.
+  try {
+    job.result = build_compiled_settings();
+  } catch (const std::exception& e) {
+    job.result = fail(e.what());
+  } catch (...) {
+    job.result = fail("an exception of unknown type");
+  }
   return nullptr;
 }
 

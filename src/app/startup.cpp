@@ -26,13 +26,15 @@ Builder assemble() {
 }
 
 int start(std::unique_ptr<shell::Platform> platform) {
-  Builder builder = assemble();
-  CompiledSettings settings = build_settings_on_thread();
-  auto app = std::make_shared<Application>(std::move(builder), std::move(settings),
-                                           std::move(platform));
-  auto code = app->run();
-  if (!code) stop_application_build_failed(code.error());
-  return *code;
+  return guard_main_thread([&] {
+    Builder builder = assemble();
+    CompiledSettings settings = build_settings_on_thread();
+    auto app = std::make_shared<Application>(std::move(builder), std::move(settings),
+                                             std::move(platform));
+    auto code = app->run();
+    if (!code) stop_application_build_failed(code.error());
+    return *code;
+  });
 }
 
 }  // namespace vurn::app

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 namespace vurn::app {
@@ -13,7 +14,36 @@ namespace {
   std::_Exit(startup_failure_exit_code);
 }
 
+std::string exception_text(const std::exception_ptr& exception) {
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+}
+
+[[noreturn]] void stop_uncaught(const std::exception_ptr& exception) {
+  stop("thread 'main' failed: " + exception_text(exception));
+}
+
+[[noreturn]] void stop_terminated() {
+  auto exception = std::current_exception();
+  stop("the program failed: " +
+       (exception ? exception_text(exception) : std::string("terminated")));
+}
+
 }  // namespace
+
+int guard_main_thread(const std::function<int()>& body) {
+  std::set_terminate(stop_terminated);
+  try {
+    return body();
+  } catch (...) {
+    stop_uncaught(std::current_exception());
+  }
+}
 
 void stop_thread_creation_failed(std::string_view system_error) {
   stop("unable to create thread with 8MiB stack: " + std::string(system_error));

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/startup.h"
+#include "app/startup_failure.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -11,6 +15,31 @@ TEST(Startup, RegistersTheFiveFacilitiesInOrder) {
   std::vector<std::string_view> expected{"opener", "window-state", "updater", "dialog",
                                          "process"};
   EXPECT_EQ(builder.facility_names(), expected);
+}
+
+class ThrowingPlatform : public vurn::test::FakePlatform {
+ public:
+  vurn::Result<void> init(const vurn::shell::EngineEnvironment&) override {
+    throw std::runtime_error("no display to open");
+  }
+};
+
+// An exception is a failed start like any other: one line, exit 101, no abort.
+TEST(StartupDeathTest, AnExceptionThatEscapesTheStartStopsWith101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(vurn::app::start(std::make_unique<ThrowingPlatform>()),
+              testing::ExitedWithCode(101), "^thread 'main' failed: no display to open\n$");
+  EXPECT_EXIT(vurn::app::guard_main_thread([]() -> int { throw 7; }),
+              testing::ExitedWithCode(101), "^thread 'main' failed: an exception of unknown type\n$");
+}
+
+TEST(StartupDeathTest, AnExceptionAtANoexceptFrameStopsWith101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(vurn::app::guard_main_thread([] {
+                std::thread([] { throw std::runtime_error("worker gave up"); }).join();
+                return 0;
+              }),
+              testing::ExitedWithCode(101), "^the program failed: worker gave up\n$");
 }
 
 }  // namespace
