@@ -53,6 +53,9 @@ struct Transfer {
   // that redirect responses leave nothing behind.
   std::optional<std::uint64_t> content_length{};
   bool content_length_seen = false;
+  // A Content-Length that is no length: curl reads a leading number from it
+  // ("12a" as 12) and ends the body there as if complete.
+  bool content_length_invalid = false;
   ResponseHead head{};
   bool head_delivered = false;
   bool stopped = false;
@@ -91,10 +94,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (line.starts_with("HTTP/")) {
     t.content_length.reset();
     t.content_length_seen = false;
+    t.content_length_invalid = false;
   } else if (!t.content_length_seen && line.size() >= name.size() &&
              iequals(line.substr(0, name.size()), name)) {
     t.content_length = parse_content_length(line.substr(name.size()));
     t.content_length_seen = true;
+    t.content_length_invalid = !t.content_length;
   }
   return size * count;
 }
@@ -214,6 +219,10 @@ Result<ResponseHead> http_get(const std::string& url, const Headers& headers,
     if (transfer.head_delivered) return fail("error reading response body: " + reason);
     return fail(fill("error sending request for url ({}): {}", {url, reason}));
   }
+  // The body may have been cut short at curl's reading of the length: it
+  // cannot be taken as complete.
+  if (transfer.content_length_invalid)
+    return fail("error reading response body: invalid Content-Length header");
   deliver_head(transfer);  // a response without a body
   return transfer.head;
 }

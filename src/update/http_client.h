@@ -58,8 +58,9 @@ struct BodyReader {
 };
 
 // Fails with the client's message when the request cannot be sent or the
-// body breaks off or outgrows the reader's limit, and when the reader throws
-// (e.g. out of memory).
+// body breaks off or outgrows the reader's limit, when the final response's
+// Content-Length is not a length (its body may be incomplete; the head gives
+// the length as none), and when the reader throws (e.g. out of memory).
 Result<ResponseHead> http_get(const std::string& url, const Headers& headers,
                               const ClientOptions& options, const BodyReader& reader);
 

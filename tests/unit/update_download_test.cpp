@@ -101,17 +101,34 @@ TEST_F(UpdateDownload, ReturnsVerifiedBytesAfterChunksAndFinished) {
 
 TEST_F(UpdateDownload, TotalIsNoneWithoutAUsableContentLength) {
   const std::string bytes = "MZ" + random_bytes(10);  // 12 bytes
-  for (const char* length : {"none", "12a"}) {
-    auto record = offer("/pkg", bytes, Route{.content_length = length});
+  {
+    auto record = offer("/pkg", bytes, Route{.content_length = "none"});
     Recorder recorder;
     auto result = download_update(record, recorder.callbacks());
-    ASSERT_TRUE(result) << length << ": " << result.error();
-    EXPECT_EQ(recorder.events.front(), "chunk none") << length;
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(recorder.events.front(), "chunk none");
   }
   auto record = offer("/pkg", bytes, Route{.content_length = "+12"});
   Recorder recorder;
   ASSERT_TRUE(download_update(record, recorder.callbacks()));
   EXPECT_EQ(recorder.events.front(), "chunk 12");
+}
+
+// curl reads "12a" as 12 and would end the body there as if it were whole.
+TEST_F(UpdateDownload, AContentLengthThatIsNoLengthFailsTheDownload) {
+  const std::string bytes = "MZ" + random_bytes(1000);
+  for (std::size_t served : {std::size_t{12}, bytes.size()}) {
+    for (const char* length : {"12a", "12 34", "0x0c"}) {
+      auto served_bytes = bytes.substr(0, served);
+      auto record = offer("/pkg", served_bytes, Route{.content_length = length});
+      Recorder recorder;
+      auto result = download_update(record, recorder.callbacks());
+      ASSERT_FALSE(result) << length << " with " << served << " bytes";
+      EXPECT_EQ(result.error(), "error reading response body: invalid Content-Length header")
+          << length << " with " << served << " bytes";
+      for (const auto& e : recorder.events) EXPECT_EQ(e, "chunk none") << length;
+    }
+  }
 }
 
 TEST_F(UpdateDownload, EmptyBodyReportsOnlyFinished) {
