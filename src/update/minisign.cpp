@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view legacy_algorithm = "Ed";
 constexpr std::string_view prehashed_algorithm = "ED";
+constexpr std::string_view untrusted_comment_prefix = "untrusted comment: ";
 constexpr std::string_view trusted_comment_prefix = "trusted comment: ";
 
 using KeyId = std::array<unsigned char, 8>;
@@ -60,15 +61,10 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-std::string_view trim(std::string_view s) {
-  auto first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// A base64 line of a minisign file that must decode to exactly `size` bytes.
+// A base64 line of a minisign file that must decode to exactly `size` bytes;
+// like the reference tool, nothing but the line ending may surround it.
 Result<std::string> decode_line(std::string_view line, std::size_t size) {
-  auto bytes = codec::decode_base64(trim(line));
+  auto bytes = codec::decode_base64(line);
   if (!bytes || bytes->size() != size) return fail(invalid_encoding());
   return bytes;
 }
@@ -81,7 +77,8 @@ void copy_to(std::array<unsigned char, N>& target, std::string_view bytes) {
 // An untrusted comment, then algorithm "Ed" + key id + Ed25519 key.
 Result<PublicKey> parse_public_key(std::string_view text) {
   auto lines = split_lines(text);
-  if (lines.size() < 2) return fail(invalid_encoding());
+  if (lines.size() < 2 || !lines[0].starts_with(untrusted_comment_prefix))
+    return fail(invalid_encoding());
   auto bin = decode_line(lines[1], 2 + 8 + crypto_sign_PUBLICKEYBYTES);
   if (!bin) return fail(bin.error());
   std::string_view b = *bin;
@@ -96,7 +93,8 @@ Result<PublicKey> parse_public_key(std::string_view text) {
 // the global signature.
 Result<Signature> parse_signature(std::string_view text) {
   auto lines = split_lines(text);
-  if (lines.size() < 4) return fail(invalid_encoding());
+  if (lines.size() < 4 || !lines[0].starts_with(untrusted_comment_prefix))
+    return fail(invalid_encoding());
   auto bin = decode_line(lines[1], 2 + 8 + crypto_sign_BYTES);
   if (!bin) return fail(bin.error());
   if (!lines[2].starts_with(trusted_comment_prefix)) return fail(invalid_encoding());

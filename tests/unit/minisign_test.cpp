@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "codec/base64.h"
@@ -122,6 +123,54 @@ TEST_F(Minisign, ReportsBadTextsOfSignatureAndKey) {
     ASSERT_FALSE(result) << c.error;
     EXPECT_EQ(result.error(), c.error);
   }
+}
+
+// The reference tool reads each line up to its line ending and nothing
+// else: no blanks around the base64 lines, and the first line of both files
+// must be an untrusted comment.
+TEST_F(Minisign, FollowsTheFormatsLineRules) {
+  const std::string good_sig = key_->sign(package);
+  const std::string good_key = key_->pubkey_base64();
+  // Edits line `index` (from 0) of a file given as base64.
+  auto line_edited = [](const std::string& file, int index,
+                        const std::function<void(std::string&)>& edit) {
+    return edited(file, [&](std::string& text) {
+      std::size_t start = 0;
+      for (int i = 0; i < index; ++i) start = text.find('\n', start) + 1;
+      std::size_t end = text.find('\n', start);
+      std::string line = text.substr(start, end - start);
+      edit(line);
+      text.replace(start, end - start, line);
+    });
+  };
+  auto pad = [](std::string& line) { line = " " + line + "\t"; };
+  auto trail = [](std::string& line) { line += " "; };
+  auto no_comment = [](std::string& line) { line.replace(0, 19, "comment: "); };
+  auto upper_comment = [](std::string& line) { line[0] = 'U'; };
+  struct Case {
+    const char* what;
+    std::string signature, key;
+  };
+  const Case cases[] = {
+      {"blanks around the signature line", line_edited(good_sig, 1, pad), good_key},
+      {"a blank after the signature line", line_edited(good_sig, 1, trail), good_key},
+      {"blanks around the global signature", line_edited(good_sig, 3, pad), good_key},
+      {"blanks around the key line", good_sig, line_edited(good_key, 1, pad)},
+      {"a signature without its untrusted comment", line_edited(good_sig, 0, no_comment), good_key},
+      {"a signature whose comment is spelt otherwise", line_edited(good_sig, 0, upper_comment),
+       good_key},
+      {"a key without its untrusted comment", good_sig, line_edited(good_key, 0, no_comment)},
+      {"a key whose first line is its base64 line", good_sig,
+       line_edited(good_key, 0, [](std::string& line) { line = "RWQ="; })},
+  };
+  for (const auto& c : cases) {
+    auto result = verify_signature(package, c.signature, c.key);
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_EQ(result.error(), "Invalid encoding in minisign data") << c.what;
+  }
+  // Blanks inside the comments are the comments' own.
+  auto spaced = line_edited(good_sig, 0, [](std::string& line) { line += "  "; });
+  EXPECT_TRUE(verify_signature(package, spaced, good_key));
 }
 
 TEST_F(Minisign, AcceptsWindowsLineEndings) {
