@@ -113,29 +113,27 @@ TEST_F(FileDialogProcess, CancellingInTheHelperAnswersCancelled) {
   EXPECT_FALSE(outcome.chosen);
 }
 
-TEST_F(FileDialogProcess, AHelperThatFailsDropsTheRequestWithALineOnStandardError) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"read line; exit 3", "the file dialog could not be shown: "
-                            "the file dialog ended without an answer\n"},
-      {"kill -9 $$", "the file dialog could not be shown: "
-                     "the file dialog ended without an answer\n"},
-      {"read line; echo 'Save File'", "the file dialog could not be shown: "
-                                      "the file dialog answer is not valid\n"},
+// A dialog that cannot be shown is answered as a cancel by the caller and
+// leaves no line on standard error: the program writes only the lines it
+// lists.
+TEST_F(FileDialogProcess, AHelperThatFailsDropsTheRequestSilently) {
+  const char* const cases[] = {
+      "read line; exit 3",
+      "kill -9 $$",
+      "read line; echo 'Save File'",
+      "read line; printf '%s' '{\"chosen\": null}'",  // no line end
   };
-  for (const auto& [body, expected] : cases) {
+  for (const char* body : cases) {
     Outcome outcome;
-    EXPECT_EQ(show(helper(body), outcome), expected) << body;
+    EXPECT_EQ(show(helper(body), outcome), "") << body;
     EXPECT_FALSE(outcome.called) << body;
   }
 }
 
-TEST_F(FileDialogProcess, AMissingHelperDropsTheRequestWithALineOnStandardError) {
+TEST_F(FileDialogProcess, AMissingHelperDropsTheRequestSilently) {
   Outcome outcome;
-  std::string errors = show(dir_ / "no-such-helper", outcome);
+  EXPECT_EQ(show(dir_ / "no-such-helper", outcome), "");
   EXPECT_FALSE(outcome.called);
-  EXPECT_TRUE(errors.starts_with("the file dialog could not be shown: ")) << errors;
-  EXPECT_NE(errors.find("no-such-helper"), std::string::npos) << errors;
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 // The helper's standard input closes when the program ends, however it ends.

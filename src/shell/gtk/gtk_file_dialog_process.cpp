@@ -7,7 +7,6 @@
 #endif
 
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,18 +18,11 @@ namespace {
 // More than any answer of a working helper; the rest is not read.
 constexpr std::size_t answer_limit = 16 << 20;
 constexpr gsize read_size = 64 << 10;
-constexpr std::string_view not_shown = "the file dialog could not be shown: ";
-constexpr std::string_view no_answer = "the file dialog ended without an answer";
-
-void report(std::string_view what) {
-  std::string line(not_shown);
-  line.append(what).append("\n");
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
-}
 
 // One run of the helper. Dropping it closes the helper's standard input,
-// which ends a helper that is still running.
+// which ends a helper that is still running. A run that ends without an
+// answer drops `done` uncalled: the dialog could not be shown, which the
+// caller answers as a cancel; nothing is logged.
 struct HelperRun {
   ~HelperRun() {
     if (process) g_object_unref(process);
@@ -50,18 +42,12 @@ RunHandle release(gpointer data) {
   return std::move(*held);
 }
 
-std::string take_message(GError* error) {
-  std::string text = error->message;
-  g_error_free(error);
-  return text;
-}
-
 void finish(const RunHandle& run) {
   std::string_view output = run->output;
   auto line_end = output.find('\n');
-  if (line_end == std::string_view::npos) return report(no_answer);  // drops `done`
+  if (line_end == std::string_view::npos) return;  // no answer: drops `done`
   auto answer = decode_file_dialog_answer(output.substr(0, line_end));
-  if (!answer) return report(answer.error());
+  if (!answer) return;
   FileCompletion done = std::move(run->done);
   if (done) done(std::move(*answer));
 }
@@ -72,7 +58,7 @@ void on_read(GObject* stream, GAsyncResult* result, gpointer data) {
   RunHandle run = release(data);
   GError* error = nullptr;
   GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
-  if (!bytes) return report(take_message(error));
+  if (!bytes) return g_error_free(error);
   gsize size = 0;
   auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   run->output.append(chunk, size);
@@ -150,7 +136,7 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   RunHandle run = release(data);
   GError* error = nullptr;
   run->process = static_cast<GSubprocess*>(g_task_propagate_pointer(G_TASK(result), &error));
-  if (!run->process) return report(take_message(error));
+  if (!run->process) return g_error_free(error);
   g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(run->process), run->request.data(),
                                   run->request.size(), G_PRIORITY_DEFAULT, nullptr, on_written,
                                   hold(run));
@@ -168,7 +154,7 @@ std::filesystem::path file_dialog_helper_beside_program() {
 void show_file_dialog_process(const std::filesystem::path& helper,
                               const FileDialogRequest& request, FileCompletion done) {
   auto message = encode_file_dialog_request(request);
-  if (!message) return report(message.error());
+  if (!message) return;  // drops `done`
   ignore_broken_pipes();
   auto run = std::make_shared<HelperRun>();
   run->request = std::move(*message);

@@ -16,8 +16,8 @@ std::filesystem::path file_dialog_helper_beside_program();
 
 // Starts `helper` with the request and returns at once; its answer completes
 // the request on the main thread. A helper that cannot be started, or ends
-// without a valid answer, drops `done` after a line on standard error. The
-// helper ends when the program does.
+// without a valid answer, drops `done` uncalled and logs nothing: the caller
+// answers as for a cancel. The helper ends when the program does.
 void show_file_dialog_process(const std::filesystem::path& helper,
                               const FileDialogRequest& request, FileCompletion done);
 
