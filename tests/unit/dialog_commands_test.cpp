@@ -122,7 +122,8 @@ TEST(FileDialogOptions, TitleFiltersStartAndFolderCreation) {
                   {"defaultPath", "/home/u/pictures"},
                   {"canCreateDirectories", false},
                   {"recursive", true},
-                  {"pickerMode", "image"}};
+                  {"pickerMode", "image"},
+                  {"fileAccessMode", "scoped"}};
   auto open = vurn::commands::open_dialog_request(bare_call("open", {{"options", options}}));
   ASSERT_TRUE(open) << open.error();
   EXPECT_EQ(open->request.title, "Pick");
@@ -163,6 +164,15 @@ TEST(FileDialogOptions, MalformedOptionsNameTheOptionsKey) {
        "invalid args `options` for command `open`: missing field `name`"},
       {{{"options", {{"filters", {{{"name", "x"}, {"extensions", {1}}}}}}}},
        "invalid args `options` for command `open`: invalid type: integer `1`, expected a string"},
+      {{{"options", {{"pickerMode", 3}}}},
+       "invalid args `options` for command `open`: invalid type: integer `3`, expected a string"},
+      {{{"options", {{"pickerMode", {{"kind", "image"}}}}}},
+       "invalid args `options` for command `open`: invalid type: map, expected a string"},
+      {{{"options", {{"fileAccessMode", true}}}},
+       "invalid args `options` for command `open`: invalid type: boolean `true`, expected a "
+       "string"},
+      {{{"options", {{"fileAccessMode", {"scoped"}}}}},
+       "invalid args `options` for command `open`: invalid type: sequence, expected a string"},
   };
   for (const auto& [arguments, error] : cases) {
     auto open = vurn::commands::open_dialog_request(bare_call("open", arguments));
