@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
+#include "codec/url_host.h"
 #include "generated/build_config.h"
 #include "generated/embedded.h"
+#include "support/text.h"
 
 namespace vurn::app {
 
@@ -39,13 +41,19 @@ Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
       .description = "Vurn desktop client",
       .authors = "Vurn",
   };
-  s.service = Service{input.service_host, input.service_port};
+  // One spelling of the host for the dashboard URL, the navigation policy,
+  // the top-frame rules and the access policy. Builds check it when they are
+  // configured; a cross build may not have been able to.
+  auto host = input.service_host.empty() ? Result<std::string>(fail("the service host is empty"))
+                                         : codec::parse_host(input.service_host, /*special=*/true);
+  if (!host) return fail(fill("invalid service host `{}`: {}", {input.service_host, host.error()}));
+  s.service = Service{std::move(*host), input.service_port};
   s.updater = {
       {"endpoints", nlohmann::json::array({s.service.update_feed_url()})},
       {"pubkey", input.update_pubkey},
   };
 
-  auto policy = policy::compile_access_policy(input.service_host, input.service_port);
+  auto policy = policy::compile_access_policy(s.service.host, s.service.port);
   if (!policy) return fail(policy.error());
   s.access_policy = std::move(*policy);
 

@@ -17,12 +17,6 @@ def build():
 
 
 @pytest.fixture(scope="session")
-def bad_host_build():
-    """The program built with a service host that cannot form a URL."""
-    return builds.prepare(builds.bad_host_variant())
-
-
-@pytest.fixture(scope="session")
 def display(tmp_path_factory):
     """Xvfb (1920x1080) with openbox, shared by all tests."""
     if Path("/.flatpak-info").exists():

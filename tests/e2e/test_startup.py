@@ -1,15 +1,16 @@
-"""Start-up: independent runs, and a build whose dashboard URL cannot be formed."""
+"""Start-up: independent runs, and a service host that forms no URL."""
 import threading
 
+from harness import builds
 from harness.web import no_content
 
 
-def test_a_service_host_that_forms_no_url_stops_with_101(launch, bad_host_build):
-    program = launch(build=bad_host_build)
-    assert program.wait_exit(30) == 101
-    # The updater reads its feed URL first, when it is registered, so the
-    # failure is that of a facility that cannot initialise.
-    assert "error while running application: invalid domain character" in program.stderr
+def test_a_service_host_that_is_no_host_is_refused_when_the_build_is_configured():
+    """The program's own host parser checks the setting, so no such program is ever built."""
+    configured = builds.configure(builds.bad_host_variant())
+    assert configured.returncode != 0
+    assert ('VURN_SERVICE_HOST "bad host" is not a valid host: invalid domain character'
+            in configured.stderr), configured.stderr
 
 
 def test_two_runs_are_two_independent_windows(launch):

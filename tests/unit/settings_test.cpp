@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "app/settings.h"
+#include "codec/url.h"
 #include "generated/build_config.h"
+#include "policy/navigation.h"
+#include "policy/top_frame_rules.h"
 
 namespace {
 
@@ -48,6 +53,49 @@ TEST(CompiledSettings, PortAppearsInDashboardAndFeed) {
   EXPECT_EQ(settings->service.dashboard_url(), "https://vurn.localhost:8443/dashboard");
   EXPECT_EQ(settings->updater["endpoints"][0],
             "https://vurn.localhost:8443/downloads/desktop/latest.json");
+}
+
+// The host may be built in in any spelling the URL parser accepts; every
+// decision that derives from it sees the parser's spelling, so they agree.
+TEST(CompiledSettings, TheServiceHostIsCanonicalForEveryDecisionBasedOnIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"VURN.Example", "vurn.example"},
+      {"Vurn.LocalHost", "vurn.localhost"},
+      {"%76urn.example", "vurn.example"},
+      {"0x7f.1", "127.0.0.1"},
+      {"[0:0::1]", "[::1]"},
+      {"b\xc3\xbc" "cher.example", "xn--bcher-kva.example"},
+  };
+  auto input = vurn::app::build_time_settings_input();
+  for (const auto& [built_in, canonical] : cases) {
+    input.service_host = built_in;
+    auto settings = build_compiled_settings(input);
+    ASSERT_TRUE(settings) << built_in << ": " << settings.error();
+    const std::string& host = settings->service.host;
+    EXPECT_EQ(host, canonical) << built_in;
+    EXPECT_EQ(settings->service.dashboard_url(), "https://" + std::string(canonical) + "/dashboard");
+
+    auto page = vurn::codec::parse_url(settings->service.dashboard_url());
+    ASSERT_TRUE(page) << page.error();
+    EXPECT_EQ(vurn::policy::decide_navigation(host, *page), vurn::shell::Navigation::allow)
+        << built_in;
+    auto rules = nlohmann::json::parse(vurn::policy::top_frame_content_rules(host));
+    std::regex allowed(rules[1]["trigger"]["url-filter"].get<std::string>());
+    EXPECT_TRUE(std::regex_search(page->href, allowed)) << built_in;
+    EXPECT_TRUE(settings->access_policy->resolve("plugin:app|version", "main", "main", page->href))
+        << built_in;
+  }
+}
+
+TEST(CompiledSettings, AServiceHostThatIsNoHostFailsTheBuild) {
+  auto input = vurn::app::build_time_settings_input();
+  for (const char* bad : {"", "bad host", "vurn.example/x", "[::1", "xn--a.example", "1.2.3.256"}) {
+    input.service_host = bad;
+    auto settings = build_compiled_settings(input);
+    ASSERT_FALSE(settings) << bad;
+    EXPECT_TRUE(settings.error().starts_with("invalid service host `" + std::string(bad) + "`: "))
+        << settings.error();
+  }
 }
 
 TEST(CompiledSettings, VersionThatDoesNotParseFailsTheBuild) {

@@ -33,7 +33,7 @@ SERVICE_HOST = "vurn.localhost"
 SUBDOMAIN_HOST = "app.vurn.localhost"
 OTHER_HOST = "elsewhere.localhost"
 CERT_HOSTS = (SERVICE_HOST, f"*.{SERVICE_HOST}", OTHER_HOST)
-# A host that no URL parser accepts: the dashboard URL cannot be formed.
+# A host that no URL parser accepts: a build with it is refused when it is configured.
 BAD_HOST = "bad host"
 
 
@@ -92,7 +92,8 @@ def bad_host_variant():
     return Build("build-e2e-bad-host", BAD_HOST)
 
 
-VARIANTS = (test_variant, bad_host_variant)
+# The variants that build; bad_host_variant is only ever configured, and fails.
+VARIANTS = (test_variant,)
 
 
 def prepare(build):
@@ -102,6 +103,12 @@ def prepare(build):
     if not build.program.exists():
         raise FileNotFoundError(f"{build.program} is missing: run python3 -m harness.builds")
     return build
+
+
+def configure(build):
+    """Configures BUILD without building anything; the finished process, its output captured."""
+    return subprocess.run(["cmake", "-S", ROOT, "-B", build.dir, "-G", "Ninja", *build.cmake_args()],
+                          capture_output=True, text=True)
 
 
 def make(build):
