@@ -7,6 +7,7 @@
 #include "bridge/invoke_key.h"
 #include "bridge/responder.h"
 #include "bridge/transport.h"
+#include "codec/json_reader.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ TEST(BridgeTransport, AcceptsTheWireForm) {
   EXPECT_EQ(decoded->failure_id, 2u);
   EXPECT_EQ(decoded->origin.href, "https://vurn.example/");
   EXPECT_EQ(std::get<nlohmann::json>(decoded->arguments)["url"], "https://x.test/");
+}
+
+// Values are walked recursively later (answers, channels), so depth is
+// bounded where the text is read; too deep is a parse failure like others.
+TEST(BridgeTransport, RefusesArgumentsNestedTooDeep) {
+  for (std::size_t levels : {std::size_t{vurn::codec::max_json_depth}, std::size_t{1'000'000}}) {
+    auto call = valid_call();
+    call.body = R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    auto decoded = vurn::bridge::decode_transport(call);
+    ASSERT_FALSE(decoded) << levels;
+    EXPECT_EQ(decoded.error(), vurn::codec::json_too_deep_text());
+  }
+  auto call = valid_call();
+  std::size_t levels = vurn::codec::max_json_depth - 1;
+  call.body = R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  EXPECT_TRUE(vurn::bridge::decode_transport(call));
 }
 
 TEST(BridgeTransport, RawBytesStayBytes) {

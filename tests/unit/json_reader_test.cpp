@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/transport.h"
 #include "shell/gtk/file_dialog_messages.h"
 #include "state/window_state_file.h"
 #include "update/manifest.h"
@@ -77,6 +76,7 @@ TEST(JsonReader, OtherFaultsKeepTheParsersMessage) {
 const std::string deep_feed_body = nested_arrays(60'000);
 const std::string deeper_body = nested_arrays(1'000'000);
 
+// A page call's arguments are checked in bridge_transport_test.
 TEST(JsonReader, EveryOutsideDocumentIsRefusedWithItsPathsOrdinaryError) {
   for (const auto* body : {&deep_feed_body, &deeper_body}) {
     auto manifest = vurn::update::read_manifest_body(*body);
@@ -87,18 +87,6 @@ TEST(JsonReader, EveryOutsideDocumentIsRefusedWithItsPathsOrdinaryError) {
     manifest = vurn::update::read_manifest_body(object_body);
     ASSERT_FALSE(manifest);
     EXPECT_EQ(manifest.error(), "error decoding response body: " + json_too_deep_text());
-
-    vurn::shell::PageCall call;
-    call.command = "save_file";
-    call.success_id = "1";
-    call.failure_id = "2";
-    call.invoke_key = "k";
-    call.origin = "https://vurn.example";
-    call.content_type = "application/json";
-    call.body = R"({"defaultName":)" + *body + "}";
-    auto decoded = vurn::bridge::decode_transport(call);
-    ASSERT_FALSE(decoded);
-    EXPECT_EQ(decoded.error(), json_too_deep_text());
 
     auto records = vurn::state::parse_window_state(R"({"main":)" + *body + "}");
     ASSERT_FALSE(records);
