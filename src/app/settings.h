@@ -32,7 +32,7 @@ struct SecuritySwitches {
 };
 
 struct Service {
-  std::string host;  // canonical: as the URL parser serialises it
+  std::string host;  // lower case, no trailing dot
   std::string port;  // empty: the https default
   // "https://" + host (+ ":" + port).
   std::string origin() const;
