@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <cstring>
-#include <exception>
 #include <optional>
 
 #include "app/startup_failure.h"
@@ -23,10 +22,8 @@ void* run_job(void* arg) {
   // Nothing may leave a thread's start routine by an exception.
   try {
     job.result = build_compiled_settings();
-  } catch (const std::exception& e) {
-    job.result = fail(e.what());
   } catch (...) {
-    job.result = fail("an exception of unknown type");
+    job.result = fail(current_exception_text());
   }
   return nullptr;
 }

@@ -14,9 +14,16 @@ namespace {
   std::_Exit(startup_failure_exit_code);
 }
 
-std::string exception_text(const std::exception_ptr& exception) {
+[[noreturn]] void stop_terminated() {
+  stop("the program failed: " +
+       (std::current_exception() ? current_exception_text() : std::string("terminated")));
+}
+
+}  // namespace
+
+std::string current_exception_text() {
   try {
-    std::rethrow_exception(exception);
+    throw;
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
@@ -24,24 +31,12 @@ std::string exception_text(const std::exception_ptr& exception) {
   }
 }
 
-[[noreturn]] void stop_uncaught(const std::exception_ptr& exception) {
-  stop("thread 'main' failed: " + exception_text(exception));
-}
-
-[[noreturn]] void stop_terminated() {
-  auto exception = std::current_exception();
-  stop("the program failed: " +
-       (exception ? exception_text(exception) : std::string("terminated")));
-}
-
-}  // namespace
-
 int guard_main_thread(const std::function<int()>& body) {
   std::set_terminate(stop_terminated);
   try {
     return body();
   } catch (...) {
-    stop_uncaught(std::current_exception());
+    stop("thread 'main' failed: " + current_exception_text());
   }
 }
 

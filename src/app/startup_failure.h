@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace vurn::app {
@@ -13,6 +14,9 @@ inline constexpr int startup_failure_exit_code = 101;
 [[noreturn]] void stop_application_build_failed(std::string_view error);
 [[noreturn]] void stop_setup_failed(std::string_view error);
 [[noreturn]] void stop_app_url_invalid(std::string_view parse_error);
+
+// What the exception being handled says (inside a catch block).
+std::string current_exception_text();
 
 // Runs `body` on the main thread; an exception that escapes it is a failed
 // start: one line naming it, exit 101. From the first call on, an exception
