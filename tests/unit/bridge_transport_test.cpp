@@ -36,6 +36,18 @@ TEST(BridgeTransport, AcceptsTheWireForm) {
   EXPECT_EQ(std::get<nlohmann::json>(decoded->arguments)["url"], "https://x.test/");
 }
 
+// Every name is passed on, to be refused by the access policy with the name
+// in its text: the transport does not refuse odd ones.
+TEST(BridgeTransport, AnyCommandNameIsAName) {
+  for (std::string name : {std::string(), std::string("a\0b", 3), std::string("\xED\xA0\x80")}) {
+    auto call = valid_call();
+    call.command = name;
+    auto decoded = vurn::bridge::decode_transport(call);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->command, name);
+  }
+}
+
 TEST(BridgeTransport, RawBytesStayBytes) {
   auto call = valid_call();
   call.content_type = "application/octet-stream";
@@ -51,7 +63,6 @@ TEST(BridgeTransport, RefusesCallsOutOfForm) {
     const char* reason_prefix;
   };
   const Case cases[] = {
-      {[](PageCall& c) { c.command.clear(); }, "missing command"},
       {[](PageCall& c) { c.success_id = "x1"; }, "invalid callback id"},
       {[](PageCall& c) { c.failure_id = ""; }, "invalid error id"},
       {[](PageCall& c) { c.invoke_key.clear(); }, "missing invoke key"},
@@ -141,6 +152,33 @@ TEST(Responder, ErrorsTravelAsJsonStrings) {
       sink);
   responder.reject("a \"quoted\" text");
   EXPECT_EQ(sink->last, R"("a \"quoted\" text")");
+}
+
+// A lone surrogate travels as WTF-8; an error text gives it back as the
+// escape the page's JSON reader turns into the same string. NUL too.
+TEST(Responder, ErrorTextsRepeatLoneSurrogatesAndNulExactly) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"Command \xED\xA0\x80 not allowed by ACL", R"("Command \ud800 not allowed by ACL")"},
+      {"\xED\xBF\xBFx\xED\xB0\x80", R"("\udfffx\udc00")"},
+      {std::string("a\0b", 3), R"("a\u0000b")"},
+      {"\xF0\x9F\x98\x80 \xED\xA0", "\"\xF0\x9F\x98\x80 \xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"", R"("")"},
+  };
+  for (const auto& c : cases) {
+    auto sink = std::make_shared<CountingSink>();
+    vurn::bridge::Responder responder(
+        [](std::function<void()> task) {
+          task();
+          return true;
+        },
+        sink);
+    responder.reject(c.text);
+    EXPECT_EQ(sink->last, c.json);
+  }
 }
 
 // A command name or a response body that is not UTF-8 ends up in an error
