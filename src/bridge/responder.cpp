@@ -1,9 +1,10 @@
 #include "bridge/responder.h"
 
-#include <format>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "codec/hex.h"
 
 namespace vurn::bridge {
 namespace {
@@ -33,7 +34,8 @@ std::string json_string(std::string_view text) {
     if (byte(0) != 0xED || (byte(1) & 0xE0) != 0xA0 || (byte(2) & 0xC0) != 0x80) continue;
     flush(at);
     unsigned unit = 0xD000 | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-    out += std::format("\\u{:04x}", unit);
+    out += "\\u";
+    codec::append_hex_digits(out, unit, 4);
     at += 2;
     start = at + 1;
   }

@@ -45,7 +45,8 @@ std::optional<std::string> Uploads::take(std::string_view window, std::string_vi
 }
 
 void Uploads::forget(std::string_view window) {
-  std::erase_if(uploads_, [window](const auto& entry) { return std::get<0>(entry.first) == window; });
+  std::erase_if(uploads_,
+                [window](const auto& entry) { return std::get<0>(entry.first) == window; });
 }
 
 }  // namespace vurn::bridge

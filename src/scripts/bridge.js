@@ -410,18 +410,28 @@
 
   const channels = record();
 
+  // A channel's id is its own: defined, never assigned, so that no setter or
+  // getter a page puts on Object.prototype can move it onto another channel.
   class Channel {
+    #id;
     constructor(onmessage) {
-      this.id = nextId++;
-      this.onmessage = typeof onmessage === "function" ? onmessage : function () {};
+      const id = nextId++;
+      this.#id = id;
+      defineProperty(this, "id", { __proto__: null, value: id, enumerable: true });
+      defineProperty(this, "onmessage", {
+        __proto__: null,
+        value: typeof onmessage === "function" ? onmessage : function () {},
+        writable: true,
+        enumerable: true,
+      });
       const state = record();
       state.channel = this;
       state.next = 0;
       state.early = record();
-      channels[this.id] = state;
+      channels[id] = state;
     }
     [SERIALIZE]() {
-      return "__CHANNEL__:" + this.id;
+      return "__CHANNEL__:" + this.#id;
     }
     toJSON() {
       return this[SERIALIZE]();

@@ -22,7 +22,12 @@ def test_every_command_name_gets_exactly_one_answer(launch, service):
       const seen = names.map(() => []);
       names.forEach((name, i) => {
         let promise;
-        try { promise = vurnDesktop.invoke(name); } catch (e) { seen[i].push(["threw", String(e)]); return; }
+        try {
+          promise = vurnDesktop.invoke(name);
+        } catch (e) {
+          seen[i].push(["threw", String(e)]);
+          return;
+        }
         promise.then(v => seen[i].push(["ok", v]), e => seen[i].push(["err", e]));
       });
       setTimeout(() => report(seen), 1500);"""))
@@ -142,7 +147,8 @@ for (const name of ["then", "status", "text", "0", "1", "resolve", "constructor"
     get() { look("Object.prototype." + name + " this", this); return d ? d.value : undefined; },
     set(v) {
       look("Object.prototype." + name + " set", v);
-      Reflect.defineProperty(this, name, {value: v, writable: true, enumerable: true, configurable: true});
+      Reflect.defineProperty(this, name, {value: v, writable: true, enumerable: true,
+                                          configurable: true});
     },
   });
 }

@@ -27,7 +27,9 @@ const standIn = `
       return true;
     }
   }
-  class Event { constructor(type, init) { this.type = type; this.bubbles = !!(init && init.bubbles); } }
+  class Event {
+    constructor(type, init) { this.type = type; this.bubbles = !!(init && init.bubbles); }
+  }
   class Node extends EventTarget {
     constructor() { super(); this.kids = []; this.parent = null; }
     appendChild(child) { this.kids.push(child); child.parent = this; return child; }
@@ -45,7 +47,6 @@ const standIn = `
   }
   class Text extends CharacterData {}
   const window = new EventTarget();
-  var globalThis_ = this;
   const document = {
     documentElement: new Element(),
     createElement: () => new Element(),
@@ -96,8 +97,8 @@ const plain = (value) => JSON.parse(JSON.stringify(value));
 
 // message -> { address, form, body, query }
 function parts(message) {
-  const [, form, address] = message.split('\n', 3);
-  const body = message.slice(message.indexOf('\n', message.indexOf('\n', message.indexOf('\n') + 1) + 1) + 1);
+  const [origin, form, address] = message.split('\n', 3);
+  const body = message.slice(origin.length + form.length + address.length + 3);
   const url = new URL(address.replace('vurn-ipc:', 'http:'));
   return { path: url.pathname.slice(1), query: Object.fromEntries(url.searchParams), form, body };
 }
@@ -124,8 +125,11 @@ function fakeNative() {
     try { name = decodeURIComponent(path); } catch { name = 'bytes:' + path; }
     if (name === 'echo') {
       const text = query.body ? uploads[query.body] : body;
-      const blobs = query.blobs ? JSON.parse(query.blobs).map(([id, at]) => [at, uploads[id].length]) : [];
-      return '200\n' + JSON.stringify({ kind: query.kind, length: text.length, head: text.slice(0, 40), blobs });
+      const blobs = query.blobs
+        ? JSON.parse(query.blobs).map(([id, at]) => [at, uploads[id].length])
+        : [];
+      const head = text.slice(0, 40);
+      return '200\n' + JSON.stringify({ kind: query.kind, length: text.length, head, blobs });
     }
     return '400\n' + JSON.stringify('Command ' + name + ' not allowed by ACL');
   };
@@ -136,21 +140,25 @@ test('every name reaches the native side; a lone surrogate as WTF-8 bytes', asyn
   const names = ['\uD800', '', 'a\u0000b', '\uD83D\uDE00\uDC00'];
   const answers = await Promise.allSettled(names.map((name) => bridge.invoke(name)));
   assert.deepEqual(answers.map((a) => a.status), names.map(() => 'rejected'));
-  assert.deepEqual(sent.map((m) => parts(m).path), ['%ED%A0%80', '', 'a%00b', '%F0%9F%98%80%ED%B0%80']);
+  assert.deepEqual(sent.map((m) => parts(m).path),
+                   ['%ED%A0%80', '', 'a%00b', '%F0%9F%98%80%ED%B0%80']);
 });
 
-test('arguments travel as JSON or bytes, large ones ahead of the call under native ids', async () => {
+test('arguments travel as JSON or bytes, large ones ahead of the call, under native ids',
+     async () => {
   const { bridge, sent } = load(fakeNative());
   const big = 'y'.repeat((1 << 20) + 3);
   const small = '{"m":{"a/~":1},"b":[1,2],"c":[0,0],"n":null}';
-  assert.deepEqual(plain(await bridge.invoke('echo', { m: new Map([['a/~', 1]]), b: new Uint8Array([1, 2]),
-                                                 c: new ArrayBuffer(2), n: null })),
+  const args = { m: new Map([['a/~', 1]]), b: new Uint8Array([1, 2]), c: new ArrayBuffer(2),
+                 n: null };
+  assert.deepEqual(plain(await bridge.invoke('echo', args)),
                    { kind: 'json', length: small.length, head: small.slice(0, 40), blobs: [] });
   assert.deepEqual(plain(await bridge.invoke('echo', [1, 2, 300])),
                    { kind: 'bytes', length: 3, head: '\x01\x02\x2c', blobs: [] });
   const apart = '{"x":{"a/b":""}}';
   assert.deepEqual(plain(await bridge.invoke('echo', { x: { 'a/b': big } })),
-                   { kind: 'json', length: apart.length, head: apart, blobs: [['/x/a~1b', big.length]] });
+                   { kind: 'json', length: apart.length, head: apart,
+                     blobs: [['/x/a~1b', big.length]] });
   const bytes = new Uint8Array((1 << 20) * 2 + 1).fill(255);
   const answer = await bridge.invoke('echo', bytes.buffer);
   assert.equal(answer.kind, 'bytes');
@@ -168,17 +176,23 @@ test('each call gets its own answer, whatever order they come in', async () => {
   assert.deepEqual(plain(await Promise.all(names.map((name) => bridge.invoke(name)))), names);
 });
 
-test('channel messages come in order, and only with the run key', () => {
-  const { bridge } = load(fakeNative());
+test('channel messages come in order, to their own channel, and only with the run key', () => {
+  const { bridge, context } = load(fakeNative());
   const got = [];
   const channel = new bridge.Channel((message) => got.push(message));
   const id = Number(channel.toJSON().split(':')[1]);
+  // A script that would take over the channel with a getter of its own.
+  const stolen = [];
+  vm.runInContext(`Object.defineProperty(Object.prototype, 'id', {
+    configurable: true, get() { return ${id}; }, set() {} });`, context);
+  new bridge.Channel((message) => stolen.push(message));
   bridge.__deliver(KEY, id, 1, 'b');
   bridge.__deliver(id, 0, 'forged');
   bridge.__deliver('0'.repeat(32), id, 0, 'forged');
   bridge.__deliver(KEY, id, 0, 'a');
   bridge.__deliver(KEY, id, 2, { c: 3 });
   assert.deepEqual(plain(got), ['a', 'b', { c: 3 }]);
+  assert.deepEqual(stolen, []);
 });
 
 // Replaces what a page could replace, each with a spy that passes through and
@@ -194,16 +208,21 @@ const tamper = `
       for (let i = 0; i < arguments.length; i++) seen[seen.length] = arguments[i];
       return new.target ? Reflect.construct(f, arguments, new.target) : apply(f, this, arguments);
     };
-    if (typeof d.value === 'function') Reflect.defineProperty(owner, name, { value: wrap(d.value) });
-    else if (d.get || d.set) Reflect.defineProperty(owner, name, { get: d.get && wrap(d.get), set: d.set && wrap(d.set) });
+    if (typeof d.value === 'function') {
+      Reflect.defineProperty(owner, name, { value: wrap(d.value) });
+    } else if (d.get || d.set) {
+      Reflect.defineProperty(owner, name, { get: d.get && wrap(d.get), set: d.set && wrap(d.set) });
+    }
   }
   for (const [owner, names] of [
     [Function.prototype, ['call', 'apply', 'bind']],
     [Array.prototype, ['push', 'shift', 'slice', 'indexOf', 'map', 'forEach', Symbol.iterator]],
-    [String.prototype, ['slice', 'indexOf', 'charCodeAt', 'replace', 'isWellFormed', Symbol.iterator]],
+    [String.prototype,
+     ['slice', 'indexOf', 'charCodeAt', 'replace', 'isWellFormed', Symbol.iterator]],
     [JSON, ['parse', 'stringify']], [Object, ['fromEntries', 'defineProperty', 'getPrototypeOf']],
-    [Map.prototype, ['get', 'set', 'delete', 'forEach', 'size']], [WeakMap.prototype, ['get', 'set']],
-    [Promise.prototype, ['then', 'catch']], [EventTarget.prototype, ['dispatchEvent', 'addEventListener']],
+    [Map.prototype, ['get', 'set', 'delete', 'forEach', 'size']],
+    [WeakMap.prototype, ['get', 'set']], [Promise.prototype, ['then', 'catch']],
+    [EventTarget.prototype, ['dispatchEvent', 'addEventListener']],
     [CharacterData.prototype, ['data']], [Node.prototype, ['appendChild']],
     [Object.getPrototypeOf(Uint8Array.prototype), ['length', 'subarray', 'set', Symbol.iterator]],
     [globalThis, ['Promise', 'encodeURIComponent', 'Number', 'String']],
@@ -226,7 +245,9 @@ test('a page that replaces built-ins later sees no node, key or answer of the br
   // object reads its `then`); what must not show is anything in transit.
   const leaked = context.seen.filter((value) =>
     value instanceof context.Node ||
-    (typeof value === 'string' && (value.includes(KEY) || /vurn-ipc:|^\d+\n\d{3}\n|^\d{3}\n/.test(value))));
+    (typeof value === 'string' &&
+     (value.includes(KEY) || /vurn-ipc:|^\d+\n\d{3}\n|^\d{3}\n/.test(value))));
   assert.equal(leaked.length, 0, String(leaked.map((value) => String(value).slice(0, 80))));
-  assert.deepEqual(answers.map((a) => a.status), ['fulfilled', 'fulfilled', 'rejected', 'fulfilled']);
+  assert.deepEqual(answers.map((a) => a.status),
+                   ['fulfilled', 'fulfilled', 'rejected', 'fulfilled']);
 });

@@ -162,8 +162,8 @@ TEST(Responder, ErrorTextsRepeatLoneSurrogatesAndNulExactly) {
     std::string json;
   };
   const Case cases[] = {
-      {"Command \xED\xA0\x80 not allowed by ACL", R"("Command \ud800 not allowed by ACL")"},
-      {"\xED\xBF\xBFx\xED\xB0\x80", R"("\udfffx\udc00")"},
+      {"Command \xED\xA0\x80 not allowed by ACL", R"("Command \uD800 not allowed by ACL")"},
+      {"\xED\xBF\xBFx\xED\xB0\x80", R"("\uDFFFx\uDC00")"},
       {std::string("a\0b", 3), R"("a\u0000b")"},
       {"\xF0\x9F\x98\x80 \xED\xA0", "\"\xF0\x9F\x98\x80 \xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"", R"("")"},
