@@ -230,22 +230,23 @@
     return escaped;
   }
 
-  function isMap(value) {
+  // Whether a built-in getter accepts the value: a check of what the value
+  // is that no prototype, Symbol.hasInstance or proxy of the page's can fool.
+  function accepts(getter, value) {
     try {
-      mapSize(value);
+      getter(value);
       return true;
     } catch (e) {
       return false;
     }
   }
 
+  function isMap(value) {
+    return accepts(mapSize, value);
+  }
+
   function isArrayBuffer(value) {
-    try {
-      arrayBufferLength(value);
-      return true;
-    } catch (e) {
-      return false;
-    }
+    return accepts(arrayBufferLength, value);
   }
 
   // A plain array of the bytes, built without consulting Array.prototype.

@@ -119,15 +119,20 @@ struct CountingSink : vurn::shell::ReplySink {
   void drop() override { ++answers; }
 };
 
+// A responder whose answers are delivered on the thread that gives them.
+vurn::bridge::Responder answering_here(std::shared_ptr<CountingSink> sink) {
+  return vurn::bridge::Responder(
+      [](std::function<void()> task) {
+        task();
+        return true;
+      },
+      std::move(sink));
+}
+
 TEST(Responder, AnswersExactlyOnceAcrossThreads) {
   for (int round = 0; round < 50; ++round) {
     auto sink = std::make_shared<CountingSink>();
-    vurn::bridge::Responder responder(
-        [](std::function<void()> task) {
-          task();
-          return true;
-        },
-        sink);
+    auto responder = answering_here(sink);
     std::vector<std::jthread> threads;
     for (int i = 0; i < 8; ++i)
       threads.emplace_back([responder, i] {
@@ -144,12 +149,7 @@ TEST(Responder, AnswersExactlyOnceAcrossThreads) {
 
 TEST(Responder, ErrorsTravelAsJsonStrings) {
   auto sink = std::make_shared<CountingSink>();
-  vurn::bridge::Responder responder(
-      [](std::function<void()> task) {
-        task();
-        return true;
-      },
-      sink);
+  auto responder = answering_here(sink);
   responder.reject("a \"quoted\" text");
   EXPECT_EQ(sink->last, R"("a \"quoted\" text")");
 }
@@ -170,12 +170,7 @@ TEST(Responder, ErrorTextsRepeatLoneSurrogatesAndNulExactly) {
   };
   for (const auto& c : cases) {
     auto sink = std::make_shared<CountingSink>();
-    vurn::bridge::Responder responder(
-        [](std::function<void()> task) {
-          task();
-          return true;
-        },
-        sink);
+    auto responder = answering_here(sink);
     responder.reject(c.text);
     EXPECT_EQ(sink->last, c.json);
   }
@@ -186,12 +181,7 @@ TEST(Responder, ErrorTextsRepeatLoneSurrogatesAndNulExactly) {
 TEST(Responder, BytesThatAreNotUtf8AreReplaced) {
   for (bool as_error : {true, false}) {
     auto sink = std::make_shared<CountingSink>();
-    vurn::bridge::Responder responder(
-        [](std::function<void()> task) {
-          task();
-          return true;
-        },
-        sink);
+    auto responder = answering_here(sink);
     std::string text = "Command a\xE3\xE3z not found";
     if (as_error)
       responder.reject(text);
