@@ -299,6 +299,14 @@
     });
   }
 
+  // An array's elements as bytes, as a byte array made from it keeps them.
+  function copyBytes(array) {
+    const length = array.length;
+    const bytes = new U8(length);
+    for (let at = 0; at < length; at++) bytes[at] = array[at];
+    return bytes;
+  }
+
   function bytesOf(view) {
     if (typedArrayTag(view) !== undefined)
       return new U8(typedArrayBuffer(view), typedArrayOffset(view), typedArrayLength(view));
@@ -311,19 +319,22 @@
     const encoded = record();
     encoded.apart = record();
     encoded.apart.count = 0;
-    encoded.kind = "bytes";
-    if (isArrayBuffer(args)) {
-      encoded.body = new U8(args);
-    } else if (isView(args)) {
-      encoded.body = bytesOf(args);
-    } else if (isArray(args)) {
-      const length = args.length;
-      const bytes = new U8(length);
-      for (let at = 0; at < length; at++) bytes[at] = args[at];
+    // Plain objects, the common case, without a brand check.
+    const plain = args === undefined || args === null || typeof args !== "object" ||
+                  protoOf(args) === ObjectProto;
+    const bytes = plain ? null
+      : isArrayBuffer(args) ? new U8(args)
+      : isView(args) ? bytesOf(args)
+      : isArray(args) ? copyBytes(args)
+      : null;
+    if (bytes) {
+      encoded.kind = "bytes";
       encoded.body = bytes;
     } else {
       encoded.kind = "json";
-      encoded.body = stringifyApart(args === undefined ? {} : args, encoded.apart);
+      // A value JSON has no text for (a function, a symbol) travels as null.
+      const text = stringifyApart(args === undefined ? {} : args, encoded.apart);
+      encoded.body = text === undefined ? "null" : text;
     }
     return encoded;
   }
