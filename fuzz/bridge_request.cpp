@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto decoded = bridge::decode_transport(call, std::move(blobs));
   if (!decoded) return 0;
-  fuzz::require(!decoded->command.empty() && !decoded->invoke_key.empty(),
-                "a decoded call has a command and a key");
+  fuzz::require(!decoded->invoke_key.empty(), "a decoded call has a key");
   answer_like_bridge(*decoded);
   return 0;
 }

@@ -143,7 +143,7 @@ void Application::on_close_requested(shell::Window& window) {
 
 void Application::on_window_destroyed(shell::Window& window) {
   next_document(window.label());
-  bridge_.forget_uploads(window.label());
+  bridge_.page_gone(window.label());
   each_facility([&](Facility& f) { f.on_window_destroyed(window); });
   std::shared_ptr<shell::Window> gone;
   bool last = false;
@@ -179,7 +179,7 @@ void Application::next_document(std::string_view label) {
 
 void Application::on_document_started(shell::Window& window) {
   next_document(window.label());
-  bridge_.forget_uploads(window.label());
+  bridge_.page_gone(window.label());
   each_facility([&](Facility& f) { f.on_document_started(window); });
 }
 

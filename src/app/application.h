@@ -52,6 +52,7 @@ class Application : public std::enable_shared_from_this<Application>,
   }
   // Hands a call without "plugin:" prefix to the command dispatcher.
   bool dispatch_command(bridge::Call& call) { return dispatcher_(call); }
+  const bridge::Bridge& bridge() const { return bridge_; }
 
   // Main thread.
   Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options);

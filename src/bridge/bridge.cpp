@@ -1,7 +1,6 @@
 #include "bridge/bridge.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "app/application.h"
 #include "bridge/call.h"
@@ -19,11 +18,6 @@ namespace {
 
 constexpr std::string_view key_placeholder = "@INVOKE_KEY@";
 
-void report_wrong_key() {
-  // Never the key itself, nor anything the page chose.
-  std::fputs("refused a page call with a wrong invocation key\n", stderr);
-}
-
 }  // namespace
 
 Bridge::Bridge() : invoke_key_(generate_invoke_key()) {}
@@ -35,11 +29,24 @@ std::string Bridge::page_script() const {
   return script;
 }
 
+std::string Bridge::channel_script(std::uint64_t channel, std::uint64_t index,
+                                   const nlohmann::json& message) const {
+  return "window.vurnDesktop&&window.vurnDesktop.__deliver(\"" + invoke_key_ + "\"," +
+         std::to_string(channel) + "," + std::to_string(index) + "," + message.dump() + ")";
+}
+
 void Bridge::handle(const std::shared_ptr<app::Application>& app,
                     const std::shared_ptr<shell::Window>& window, shell::PageCall page_call) {
   Responder responder([app](std::function<void()> task) { return app->post(std::move(task)); },
                       page_call.reply);
   if (!window) return responder.refuse("failed to acquire webview reference");
+  // Before the uploads a message names are looked at: a frame without the
+  // key must not be able to touch them.
+  if (page_call.invoke_key.empty()) return responder.refuse("missing invoke key");
+  if (!invoke_key_matches(invoke_key_, page_call.invoke_key)) {
+    wrong_key_log_.refused(window->label());
+    return responder.drop();
+  }
   if (!page_call.upload_id.empty()) return receive_part(window->label(), page_call, responder);
 
   auto blobs = take_uploads(window->label(), page_call);
@@ -63,22 +70,21 @@ void Bridge::handle(const std::shared_ptr<app::Application>& app,
 
 void Bridge::receive_part(const std::string& window_label, shell::PageCall& part,
                           const Responder& responder) {
-  if (part.invoke_key.empty()) return responder.refuse("missing invoke key");
-  if (!invoke_key_matches(invoke_key_, part.invoke_key)) {
-    report_wrong_key();
-    return responder.drop();
+  if (part.upload_id == "new") {
+    std::size_t expected = 0;
+    std::from_chars(part.upload_size.data(), part.upload_size.data() + part.upload_size.size(),
+                    expected);
+    return responder.resolve(uploads_.open(window_label, part.origin, part.body, expected));
   }
-  std::size_t expected = 0;
-  std::from_chars(part.upload_size.data(), part.upload_size.data() + part.upload_size.size(),
-                  expected);
-  uploads_.append(window_label, part.upload_id, part.body, expected);
+  if (!uploads_.append(window_label, part.origin, part.upload_id, part.body))
+    return responder.refuse("unknown upload");
   responder.resolve(nullptr);
 }
 
 Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
                                                shell::PageCall& page_call) {
   if (!page_call.body_upload.empty()) {
-    auto body = uploads_.take(window_label, page_call.body_upload);
+    auto body = uploads_.take(window_label, page_call.origin, page_call.body_upload);
     if (!body) return fail("unknown upload");
     page_call.body = std::move(*body);
   }
@@ -90,7 +96,7 @@ Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
     if (!reference.is_array() || reference.size() != 2 || !reference[0].is_string() ||
         !reference[1].is_string())
       return fail("invalid blob reference");
-    auto text = uploads_.take(window_label, reference[0].get<std::string>());
+    auto text = uploads_.take(window_label, page_call.origin, reference[0].get<std::string>());
     if (!text) return fail("unknown upload");
     blobs.push_back(Blob{reference[1].get<std::string>(), std::move(*text)});
   }
@@ -101,11 +107,6 @@ void Bridge::dispatch(const std::shared_ptr<app::Application>& app,
                       const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
                       const Responder& responder) const {
   if (!decoded) return responder.refuse(decoded.error());
-
-  if (!invoke_key_matches(invoke_key_, decoded->invoke_key)) {
-    report_wrong_key();
-    return responder.drop();
-  }
 
   const std::string& key = decoded->command;
   auto entries = app->settings().access_policy->resolve(key, window->label(), window->label(),

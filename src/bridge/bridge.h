@@ -3,6 +3,7 @@
 // the shell's app commands or the program's command dispatcher.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "bridge/responder.h"
 #include "bridge/transport.h"
 #include "bridge/uploads.h"
+#include "bridge/wrong_key_log.h"
 #include "shell/page_call.h"
 #include "support/result.h"
 
@@ -29,13 +31,24 @@ class Bridge {
   Bridge();
   // The bridge script for every top-level document, carrying this run's key.
   std::string page_script() const;
+  // The script that hands one channel message to the page. It carries the
+  // run's key, so that no page script can pass off a message of its own.
+  // Any thread.
+  std::string channel_script(std::uint64_t channel, std::uint64_t index,
+                             const nlohmann::json& message) const;
   // On the main thread, for every call the transport delivers; `window` is
-  // null when the calling web view is unknown. A large call's text is
-  // decoded on a worker; the checks after it run on the main thread again.
+  // null when the calling web view is unknown. The invocation key is checked
+  // first, before anything the message names is looked at. A large call's
+  // text is decoded on a worker; the checks after it run on the main thread
+  // again.
   void handle(const std::shared_ptr<app::Application>& app,
               const std::shared_ptr<shell::Window>& window, shell::PageCall page_call);
-  // The window shows a new document, or none: its unfinished uploads go.
-  void forget_uploads(std::string_view window_label) { uploads_.forget(window_label); }
+  // The window shows a new document, or none: its unfinished uploads go, and
+  // a wrong key from its next document is reported again.
+  void page_gone(std::string_view window_label) {
+    uploads_.forget(window_label);
+    wrong_key_log_.document_gone(window_label);
+  }
 
   // Bodies up to this size are decoded where they arrive, on the main thread.
   static constexpr std::size_t decode_on_main_limit = 1 << 20;
@@ -53,6 +66,7 @@ class Bridge {
 
   std::string invoke_key_;
   Uploads uploads_;
+  WrongKeyLog wrong_key_log_;
 };
 
 }  // namespace vurn::bridge

@@ -47,9 +47,7 @@ Result<Channel> Channel::from_argument(const Call& call, std::string_view key) {
 Result<void> Channel::send(const nlohmann::json& message) {
   if (app_->document_generation(window_label_) != document_)
     return fail("the page that owned the channel has gone");
-  std::string script = "window.vurnDesktop&&window.vurnDesktop.__deliver(" +
-                       std::to_string(id_) + "," + std::to_string((*next_index_)++) + "," +
-                       message.dump() + ")";
+  std::string script = app_->bridge().channel_script(id_, (*next_index_)++, message);
   auto app = app_;
   auto label = window_label_;
   auto document = document_;

@@ -7,7 +7,7 @@
 
 namespace vurn::bridge {
 
-std::string generate_invoke_key() {
+std::string random_token() {
   if (sodium_init() < 0) std::abort();  // no random source: nothing is safe
   std::array<unsigned char, 16> bytes;
   randombytes_buf(bytes.data(), bytes.size());
@@ -16,6 +16,8 @@ std::string generate_invoke_key() {
   hex.pop_back();
   return hex;
 }
+
+std::string generate_invoke_key() { return random_token(); }
 
 bool invoke_key_matches(std::string_view expected, std::string_view given) {
   return expected.size() == given.size() &&

@@ -46,7 +46,8 @@ Result<Arguments> parse_arguments(shell::PageCall& call, std::vector<Blob>& blob
 }  // namespace
 
 Result<DecodedCall> decode_transport(shell::PageCall& call, std::vector<Blob> blobs) {
-  if (call.command.empty()) return fail("missing command name");
+  // Any name is a name, the empty one included: the access policy refuses
+  // those it does not list.
   auto success = parse_id(call.success_id, "callback");
   if (!success) return fail(success.error());
   auto failure = parse_id(call.failure_id, "error");

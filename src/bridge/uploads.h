@@ -1,7 +1,10 @@
 // Large arguments arrive ahead of their call, in parts: each part is a
 // message of its own, so the main thread's share of a large call is a series
 // of small, bounded steps. The parts of one upload are joined here until the
-// call that names the upload takes it. Main thread only.
+// call that names the upload takes it. An upload belongs to the window and
+// the frame origin that opened it, and its id is a random token only the
+// opener learns, so one frame's traffic never reaches another frame's upload.
+// Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -9,22 +12,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace vurn::bridge {
 
 class Uploads {
  public:
-  // Appends one part; the first part makes room for `expected_size` bytes.
-  void append(std::string_view window, std::string_view id, std::string_view part,
-              std::size_t expected_size);
+  // Opens an upload with its first part, making room for `expected_size`
+  // bytes; returns its id.
+  std::string open(std::string_view window, std::string_view origin, std::string_view part,
+                   std::size_t expected_size);
+  // Appends one part; false when the window and origin hold no such upload.
+  bool append(std::string_view window, std::string_view origin, std::string_view id,
+              std::string_view part);
   // Removes the upload and hands over its bytes.
-  std::optional<std::string> take(std::string_view window, std::string_view id);
+  std::optional<std::string> take(std::string_view window, std::string_view origin,
+                                  std::string_view id);
   // The window's page has gone: its unfinished uploads go with it.
   void forget(std::string_view window);
 
  private:
-  static std::string key(std::string_view window, std::string_view id);
-  std::map<std::string, std::string, std::less<>> uploads_;
+  // window, origin, id
+  using Key = std::tuple<std::string, std::string, std::string>;
+  static Key key(std::string_view window, std::string_view origin, std::string_view id);
+  std::map<Key, std::string> uploads_;
 };
 
 }  // namespace vurn::bridge

@@ -1,5 +1,6 @@
-// Hexadecimal digits, as "%XX" escapes and IPv6 pieces write them. Header
-// only, so that programs that do not link the core can use it too.
+// Hexadecimal digits, as "%XX" escapes, IPv6 pieces and JSON "\uXXXX" escapes
+// write them. Header only, so that programs that do not link the core can use
+// it too.
 #pragma once
 
 #include <string>
@@ -14,12 +15,17 @@ constexpr int hex_value(char c) {
   return -1;
 }
 
+// Appends the last `count` hex digits of `value`, upper-case.
+inline void append_hex_digits(std::string& out, unsigned value, int count) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
+    out.push_back(digits[(value >> shift) & 0xF]);
+}
+
 // Appends `byte` as "%XX", upper-case.
 inline void append_percent_escape(std::string& out, unsigned char byte) {
-  static constexpr char digits[] = "0123456789ABCDEF";
   out.push_back('%');
-  out.push_back(digits[byte >> 4]);
-  out.push_back(digits[byte & 0xF]);
+  append_hex_digits(out, byte, 2);
 }
 
 }  // namespace vurn::codec

@@ -32,9 +32,10 @@ struct PageCall {
   std::string content_type;  // "application/json" or "application/octet-stream"
   std::string body;
   // Large arguments travel ahead of their call in parts, so that no single
-  // message holds the main thread for long. A part names its upload (and,
-  // first, the expected total size); a call names the uploads it is made of.
-  std::string upload_id;    // set on a part, whose body is the part's bytes
+  // message holds the main thread for long. A first part opens an upload and
+  // learns its id, which the native side chose; later parts and the call name
+  // that id.
+  std::string upload_id;    // set on a part, whose body is the part's bytes: "new" on a first
   std::string upload_size;  // on a first part: the expected size in bytes
   std::string body_upload;  // on a call: the upload that is its whole body
   std::string blobs;        // on a call: JSON [[upload id, JSON pointer], ...]

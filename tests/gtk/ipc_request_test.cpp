@@ -24,12 +24,32 @@ TEST(CallMessage, ReadsTheRelaysMessage) {
 
 TEST(CallMessage, ReadsBytesWrittenOneCharacterPerByte) {
   PageCall call;
-  ASSERT_TRUE(read_call_message("null\nb\nvurn-ipc://localhost/?upload=3&size=3&key=K\n"
+  ASSERT_TRUE(read_call_message("null\nb\nvurn-ipc://localhost/?upload=new&size=3&key=K\n"
                                 "\x01\xc3\xbf\x7f",
                                 call));
   EXPECT_EQ(call.body, "\x01\xff\x7f");
-  EXPECT_EQ(call.upload_id, "3");
+  EXPECT_EQ(call.upload_id, "new");
   EXPECT_EQ(call.upload_size, "3");
+}
+
+// NUL and the WTF-8 form of a lone surrogate are kept, so that a refusal can
+// name the command exactly as sent.
+TEST(CallMessage, CommandNamesAreReadAsBytes) {
+  struct Case {
+    const char* path;
+    std::string command;
+  };
+  const Case cases[] = {{"", ""},
+                        {"a%00b", std::string("a\0b", 3)},
+                        {"%ED%A0%80", "\xED\xA0\x80"},
+                        {"plugin%3Aapp%7Cversion", "plugin:app|version"}};
+  for (const auto& c : cases) {
+    PageCall call;
+    ASSERT_TRUE(read_call_message("https://vurn.example\nt\nvurn-ipc://localhost/" +
+                                      std::string(c.path) + "?ok=1&err=2&kind=json&key=K\n{}",
+                                  call));
+    EXPECT_EQ(call.command, c.command) << c.path;
+  }
 }
 
 TEST(CallMessage, RefusesMessagesOutOfForm) {

@@ -53,6 +53,18 @@ TEST(BridgeTransport, RefusesArgumentsNestedTooDeep) {
   EXPECT_TRUE(vurn::bridge::decode_transport(call));
 }
 
+// Every name is passed on, to be refused by the access policy with the name
+// in its text: the transport does not refuse odd ones.
+TEST(BridgeTransport, AnyCommandNameIsAName) {
+  for (std::string name : {std::string(), std::string("a\0b", 3), std::string("\xED\xA0\x80")}) {
+    auto call = valid_call();
+    call.command = name;
+    auto decoded = vurn::bridge::decode_transport(call);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->command, name);
+  }
+}
+
 TEST(BridgeTransport, RawBytesStayBytes) {
   auto call = valid_call();
   call.content_type = "application/octet-stream";
@@ -68,7 +80,6 @@ TEST(BridgeTransport, RefusesCallsOutOfForm) {
     const char* reason_prefix;
   };
   const Case cases[] = {
-      {[](PageCall& c) { c.command.clear(); }, "missing command"},
       {[](PageCall& c) { c.success_id = "x1"; }, "invalid callback id"},
       {[](PageCall& c) { c.failure_id = ""; }, "invalid error id"},
       {[](PageCall& c) { c.invoke_key.clear(); }, "missing invoke key"},
@@ -125,15 +136,20 @@ struct CountingSink : vurn::shell::ReplySink {
   void drop() override { ++answers; }
 };
 
+// A responder whose answers are delivered on the thread that gives them.
+vurn::bridge::Responder answering_here(std::shared_ptr<CountingSink> sink) {
+  return vurn::bridge::Responder(
+      [](std::function<void()> task) {
+        task();
+        return true;
+      },
+      std::move(sink));
+}
+
 TEST(Responder, AnswersExactlyOnceAcrossThreads) {
   for (int round = 0; round < 50; ++round) {
     auto sink = std::make_shared<CountingSink>();
-    vurn::bridge::Responder responder(
-        [](std::function<void()> task) {
-          task();
-          return true;
-        },
-        sink);
+    auto responder = answering_here(sink);
     std::vector<std::jthread> threads;
     for (int i = 0; i < 8; ++i)
       threads.emplace_back([responder, i] {
@@ -150,14 +166,31 @@ TEST(Responder, AnswersExactlyOnceAcrossThreads) {
 
 TEST(Responder, ErrorsTravelAsJsonStrings) {
   auto sink = std::make_shared<CountingSink>();
-  vurn::bridge::Responder responder(
-      [](std::function<void()> task) {
-        task();
-        return true;
-      },
-      sink);
+  auto responder = answering_here(sink);
   responder.reject("a \"quoted\" text");
   EXPECT_EQ(sink->last, R"("a \"quoted\" text")");
+}
+
+// A lone surrogate travels as WTF-8; an error text gives it back as the
+// escape the page's JSON reader turns into the same string. NUL too.
+TEST(Responder, ErrorTextsRepeatLoneSurrogatesAndNulExactly) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"Command \xED\xA0\x80 not allowed by ACL", R"("Command \uD800 not allowed by ACL")"},
+      {"\xED\xBF\xBFx\xED\xB0\x80", R"("\uDFFFx\uDC00")"},
+      {std::string("a\0b", 3), R"("a\u0000b")"},
+      {"\xF0\x9F\x98\x80 \xED\xA0", "\"\xF0\x9F\x98\x80 \xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"", R"("")"},
+  };
+  for (const auto& c : cases) {
+    auto sink = std::make_shared<CountingSink>();
+    auto responder = answering_here(sink);
+    responder.reject(c.text);
+    EXPECT_EQ(sink->last, c.json);
+  }
 }
 
 // A command name or a response body that is not UTF-8 ends up in an error
@@ -165,12 +198,7 @@ TEST(Responder, ErrorsTravelAsJsonStrings) {
 TEST(Responder, BytesThatAreNotUtf8AreReplaced) {
   for (bool as_error : {true, false}) {
     auto sink = std::make_shared<CountingSink>();
-    vurn::bridge::Responder responder(
-        [](std::function<void()> task) {
-          task();
-          return true;
-        },
-        sink);
+    auto responder = answering_here(sink);
     std::string text = "Command a\xE3\xE3z not found";
     if (as_error)
       responder.reject(text);

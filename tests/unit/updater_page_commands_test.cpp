@@ -210,12 +210,15 @@ class UpdaterPageCommands : public testing::Test {
 
   // The messages of the last channel, in the order they were numbered.
   std::vector<json> channel_messages() const {
-    const std::string prefix = "window.vurnDesktop&&window.vurnDesktop.__deliver(" +
-                               std::to_string(channels_) + ",";
+    const std::string head = "window.vurnDesktop&&window.vurnDesktop.__deliver(\"";
+    const std::string prefix = std::to_string(channels_) + ",";
     std::map<int, json> numbered;
     for (const auto& script : main_->scripts) {
-      if (!script.starts_with(prefix)) continue;
-      auto rest = script.substr(prefix.size());
+      if (!script.starts_with(head)) continue;
+      // Past the run's key.
+      auto rest = script.substr(script.find("\",", head.size()) + 2);
+      if (!rest.starts_with(prefix)) continue;
+      rest = rest.substr(prefix.size());
       auto comma = rest.find(',');
       numbered[std::stoi(rest.substr(0, comma))] =
           json::parse(rest.substr(comma + 1, rest.size() - comma - 2));

@@ -23,9 +23,14 @@ void read_call_uri(const char* uri_text, PageCall& call) {
   if (!uri) return;
   const char* path = g_uri_get_path(uri);
   if (path && *path == '/') {
-    char* command = g_uri_unescape_string(path + 1, nullptr);
-    if (command) call.command = command;
-    g_free(command);
+    // As bytes: a name may hold NUL, or the WTF-8 form of a lone surrogate,
+    // and the refusal repeats it exactly.
+    if (GBytes* command = g_uri_unescape_bytes(path + 1, -1, nullptr, nullptr)) {
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(g_bytes_get_data(command, &size));
+      call.command.assign(data ? data : "", size);
+      g_bytes_unref(command);
+    }
   }
   if (const char* query = g_uri_get_query(uri)) {
     GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);

@@ -12,7 +12,8 @@ namespace vurn::shell::gtk {
 // Fills the call's fields from the address:
 // vurn-ipc://localhost/<command>?ok=<id>&err=<id>&kind=<json|bytes>&key=<key>
 //   [&body=<upload id>][&blobs=<JSON list of [upload id, JSON pointer]>]
-// or, for one part of an upload: vurn-ipc://localhost/?upload=<id>&size=<bytes>&key=<key>
+// or, for the first part of an upload: vurn-ipc://localhost/?upload=new&size=<bytes>&key=<key>
+// (answered with the upload's id), for each later part: ...?upload=<id>&key=<key>
 // A URI that does not parse leaves the call as it was.
 void read_call_uri(const char* uri_text, PageCall& call);
 
