@@ -6,6 +6,7 @@ from harness.builds import OTHER_HOST, SERVICE_HOST, SUBDOMAIN_HOST
 from harness.web import script_page
 
 STILL_HERE = "setTimeout(() => report(location.href), 2000);"
+IDENTIFIER = "app.vurn.desktop"
 
 
 def stays_on_dashboard_after(service, script, launch):
@@ -127,3 +128,73 @@ def test_a_real_ctrl_click_goes_to_the_browser(launch, service, user):
     window.display.run("xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl")
     assert [l.args for l in user.wait_for_launch()] == [[service.subdomain_url]]
     assert not service.requests(host=SUBDOMAIN_HOST)
+
+
+def test_a_top_level_navigation_to_about_blank_is_refused(launch, service, user):
+    # By script and by a plain link; frames still get their empty documents.
+    stays_on_dashboard_after(service, """
+      const frame = document.createElement("iframe");
+      frame.src = "about:blank";
+      frame.onload = () => { frame.dataset.loaded = "yes"; };
+      document.body.appendChild(frame);
+      const a = document.createElement("a");
+      a.href = "about:blank"; a.textContent = "blank";
+      document.body.appendChild(a);
+      setTimeout(() => { location.href = "about:blank"; }, 300);
+      setTimeout(() => { location.href = "about:blank#top"; }, 600);
+      setTimeout(() => a.click(), 900);
+      setTimeout(() => report(frame.dataset.loaded), 1500);""", launch)
+    assert service.wait_for_report() == "yes"
+    assert user.launches() == []
+
+
+FRAMED_PATH = "/framed"
+
+
+def frames_load_and_other_hosts_stay_out(launch, service, user, env=None):
+    """A page with frames of another host, one navigating itself, then a top-level
+    navigation to another host: the frames load in place, only that navigation
+    reaches the browser."""
+    service.route(FRAMED_PATH, script_page(
+        f"if (!location.search) location.href = {json.dumps(FRAMED_PATH + '?again')};"),
+        host=OTHER_HOST)
+    framed = service.url(FRAMED_PATH, OTHER_HOST)
+    service.route_dashboard(script_page(f"""
+      const frame = document.createElement("iframe");
+      frame.src = {json.dumps(framed)};
+      document.body.appendChild(frame);
+      setTimeout(() => {{ location.href = {json.dumps(service.elsewhere_url)}; }}, 1500);
+      {STILL_HERE.replace("2000", "3500")}"""))
+    launch(env=env)
+    assert service.wait_for_report() == service.dashboard_url
+    assert [r.path for r in service.requests(path=FRAMED_PATH, host=OTHER_HOST)] == [
+        FRAMED_PATH, FRAMED_PATH + "?again"]
+    assert [l.args for l in user.wait_for_launch()] == [[service.elsewhere_url]]
+    time.sleep(1)
+    assert len(user.launches()) == 1
+
+
+def test_frames_are_never_put_to_the_policy(launch, service, user):
+    frames_load_and_other_hosts_stay_out(launch, service, user)
+    assert not service.requests(path="/", host=OTHER_HOST)
+
+
+def test_rules_that_cannot_be_kept_are_compiled_for_the_run(launch, service, user):
+    # A file where the folder of the compiled rules belongs.
+    webview = user.data / IDENTIFIER / "webview"
+    webview.mkdir(parents=True)
+    (webview / "content-rules").write_text("not a folder")
+    frames_load_and_other_hosts_stay_out(launch, service, user)
+    # The rules were in force: the refused navigation sent nothing.
+    assert not service.requests(path="/", host=OTHER_HOST)
+    assert not list(user.tmp.glob("vurn-rules-*"))  # the private copy is gone
+
+
+def test_without_any_rules_frames_still_load_and_the_window_stays(launch, service, user):
+    webview = user.data / IDENTIFIER / "webview"
+    webview.mkdir(parents=True)
+    (webview / "content-rules").write_text("not a folder")
+    # No temporary folder either: the rules cannot be compiled anywhere.
+    no_tmp = user.root / "not-a-folder"
+    no_tmp.write_text("")
+    frames_load_and_other_hosts_stay_out(launch, service, user, env={"TMPDIR": str(no_tmp)})
