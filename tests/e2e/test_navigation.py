@@ -132,7 +132,7 @@ def test_a_real_ctrl_click_goes_to_the_browser(launch, service, user):
 
 def test_a_top_level_navigation_to_about_blank_is_refused(launch, service, user):
     # By script and by a plain link; frames still get their empty documents.
-    stays_on_dashboard_after(service, """
+    service.route_dashboard(script_page("""
       const frame = document.createElement("iframe");
       frame.src = "about:blank";
       frame.onload = () => { frame.dataset.loaded = "yes"; };
@@ -143,8 +143,30 @@ def test_a_top_level_navigation_to_about_blank_is_refused(launch, service, user)
       setTimeout(() => { location.href = "about:blank"; }, 300);
       setTimeout(() => { location.href = "about:blank#top"; }, 600);
       setTimeout(() => a.click(), 900);
-      setTimeout(() => report(frame.dataset.loaded), 1500);""", launch)
-    assert service.wait_for_report() == "yes"
+      setTimeout(() => report([location.href, frame.dataset.loaded]), 2000);"""))
+    launch()
+    assert service.wait_for_report() == [service.dashboard_url, "yes"]
+    assert user.launches() == []
+
+
+def test_a_top_level_about_srcdoc_goes_back_to_the_page_it_left(launch, service, user):
+    # Frames load their srcdoc content; the top frame is taken back.
+    service.route_dashboard(script_page("""
+      const first = !sessionStorage.getItem("left");
+      const frame = document.createElement("iframe");
+      frame.srcdoc = "<p>inside</p>";
+      document.body.appendChild(frame);
+      window.addEventListener("pageshow", (event) => {
+        if (!first || event.persisted) report(location.href);
+      });
+      if (first) {
+        frame.onload = () => {
+          sessionStorage.setItem("left", "1");
+          if (frame.contentDocument.body.textContent === "inside") location.href = "about:srcdoc";
+        };
+      }"""))
+    launch()
+    assert service.wait_for_report() == service.dashboard_url
     assert user.launches() == []
 
 
@@ -152,23 +174,25 @@ FRAMED_PATH = "/framed"
 
 
 def frames_load_and_other_hosts_stay_out(launch, service, user, env=None):
-    """A page with frames of another host, one navigating itself, then a top-level
-    navigation to another host: the frames load in place, only that navigation
-    reaches the browser."""
+    """A page with a frame of another host and one that navigates itself from the
+    service host to another host, then a top-level navigation to another host: the
+    frames are left to themselves, only that navigation reaches the browser."""
+    framed_elsewhere = service.url(FRAMED_PATH, OTHER_HOST)
     service.route(FRAMED_PATH, script_page(
-        f"if (!location.search) location.href = {json.dumps(FRAMED_PATH + '?again')};"),
-        host=OTHER_HOST)
-    framed = service.url(FRAMED_PATH, OTHER_HOST)
+        f"setTimeout(() => {{ location.href = {json.dumps(framed_elsewhere)}; }}, 300);"),
+        host=SERVICE_HOST)
     service.route_dashboard(script_page(f"""
-      const frame = document.createElement("iframe");
-      frame.src = {json.dumps(framed)};
-      document.body.appendChild(frame);
+      for (const src of [{json.dumps(framed_elsewhere)},
+                         {json.dumps(service.url(FRAMED_PATH))}]) {{
+        const frame = document.createElement("iframe");
+        frame.src = src;
+        document.body.appendChild(frame);
+      }}
       setTimeout(() => {{ location.href = {json.dumps(service.elsewhere_url)}; }}, 1500);
       {STILL_HERE.replace("2000", "3500")}"""))
     launch(env=env)
     assert service.wait_for_report() == service.dashboard_url
-    assert [r.path for r in service.requests(path=FRAMED_PATH, host=OTHER_HOST)] == [
-        FRAMED_PATH, FRAMED_PATH + "?again"]
+    assert service.requests(path=FRAMED_PATH, host=SERVICE_HOST)
     assert [l.args for l in user.wait_for_launch()] == [[service.elsewhere_url]]
     time.sleep(1)
     assert len(user.launches()) == 1

@@ -291,11 +291,12 @@ void GtkShellWindow::execute_script(std::string_view script) {
 namespace {
 
 // A navigation that the engine completes without a request, so content
-// rules never see it: about:blank and its variants. about:srcdoc is left
-// out: only a frame with a srcdoc attribute loads it.
-bool loads_without_request(const char* uri) {
-  return uri && g_str_has_prefix(uri, "about:") && !g_str_has_prefix(uri, "about:srcdoc");
-}
+// rules never see it and no response is decided on: about:blank and the
+// like.
+bool loads_without_request(const char* uri) { return uri && g_str_has_prefix(uri, "about:"); }
+
+// A frame with a srcdoc attribute loads its content as about:srcdoc.
+bool is_srcdoc(const char* uri) { return uri && g_str_has_prefix(uri, "about:srcdoc"); }
 
 }  // namespace
 
@@ -319,11 +320,13 @@ gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (loads_without_request(uri)) {
+  if (loads_without_request(uri) && !is_srcdoc(uri)) {
     // Neither the rules nor a response ever see these, and the top frame
     // must not go there: refused in every frame. A URL without a host is
     // one the hook refuses and hands nowhere, so the top frame gets its
-    // decision; a frame keeps its initial empty document.
+    // decision; a frame keeps its initial empty document. about:srcdoc
+    // must pass for frames; the top frame is taken back from it as it
+    // commits (on_load_changed).
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -347,19 +350,34 @@ GtkWidget* GtkShellWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gp
   return nullptr;  // new-window requests are refused
 }
 
-void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void GtkShellWindow::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event,
+                                     gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   if (event == WEBKIT_LOAD_STARTED) {
     self->last_redirect_.clear();
     self->refused_response_ = false;
   }
-  if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_document_started(*self);
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  self->host_.on_document_started(*self);
+  // A top-level document that came without a request (about:srcdoc, which
+  // cannot be refused beforehand) is put to the hook now; refused, the
+  // window goes back to the page it left.
+  const char* uri = webkit_web_view_get_uri(webview);
+  if (!self->navigation_hook_ || !loads_without_request(uri) ||
+      self->navigation_hook_(uri) == Navigation::allow)
+    return;
+  if (webkit_web_view_can_go_back(webview))
+    webkit_web_view_go_back(webview);
+  else
+    webkit_web_view_load_uri(webview, self->url_.c_str());
 }
 
-gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
-                                        GError* error, gpointer data) {
+gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*,
+                                        gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
-  if (!self->navigation_hook_ || error->domain != WEBKIT_POLICY_ERROR) return FALSE;
+  if (!self->navigation_hook_) return FALSE;
+  // Stopped by the rules, or, without them, failed before its response
+  // arrived: a top-level load that never reached decide_response.
   if (self->refused_response_) {
     // decide_response has asked the hook for this load already.
     self->refused_response_ = false;
