@@ -1,6 +1,7 @@
 """Window geometry that survives restarts: the file written at exit, and the
 window reopening where, as large and in the state it was left."""
 import json
+import time
 
 import pytest
 
@@ -186,12 +187,49 @@ def test_maximizing_keeps_the_normal_size_whatever_the_window_manager(build, ser
         program.stop()
 
 
+def test_a_maximized_state_announced_after_its_configure_keeps_the_normal_size(
+        build, service, user, wm_display):
+    # Some window managers send the maximized size and the maximized state in
+    # separate batches of events; played here on any window manager.
+    program = run_on(wm_display, build, user)
+    try:
+        window = settled(program.wait_for_window())
+        window.resize(1000, 700)
+        window.wait_for_size((1000, 700))
+        move_to(window, (150, 120))
+        settled(window)
+        # The maximized size first, the state a moment later.
+        window.resize(1600, 1000)
+        window.maximize()
+        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
+        settled(window)
+        assert program.close() == 0
+    finally:
+        program.stop()
+    saved = json.loads(state_file(user).read_text())["main"]
+    assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
+
+
+def appears_and_moves(display, program, position):
+    """The program's window, moved to POSITION as soon as it is on screen: while
+    the window manager may still be placing it."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        found = display.run("xdotool", "search", "--onlyvisible", "--pid", str(program.pid),
+                            "--name", "^Vurn$", check=False).split()
+        if found:
+            display.run("xdotool", "windowmove", found[0], *map(str, position))
+            return program.wait_for_window()
+        if not program.running:
+            break
+    raise TimeoutError("the window did not appear")
+
+
 def test_a_move_right_after_the_window_appears_is_recorded(build, service, user, wm_display):
     save(user, record(1000, 700, 150, 120, prev_x=40, prev_y=30))
     program = run_on(wm_display, build, user)
     try:
-        window = program.wait_for_window()
-        window.move(300, 200)  # while the window manager is still placing it
+        window = appears_and_moves(wm_display, program, (300, 200))
         wait_until(lambda: outer(window) == (300, 200), 10, f"{window} at (300, 200)")
         settled(window).maximize()
         wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
