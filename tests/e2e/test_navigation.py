@@ -6,6 +6,7 @@ from harness.builds import OTHER_HOST, SERVICE_HOST, SUBDOMAIN_HOST
 from harness.web import script_page
 
 STILL_HERE = "setTimeout(() => report(location.href), 2000);"
+IDENTIFIER = "app.vurn.desktop"
 
 
 def stays_on_dashboard_after(service, script, launch):
@@ -127,3 +128,97 @@ def test_a_real_ctrl_click_goes_to_the_browser(launch, service, user):
     window.display.run("xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl")
     assert [l.args for l in user.wait_for_launch()] == [[service.subdomain_url]]
     assert not service.requests(host=SUBDOMAIN_HOST)
+
+
+def test_a_top_level_navigation_to_about_blank_is_refused(launch, service, user):
+    # By script and by a plain link; frames still get their empty documents.
+    service.route_dashboard(script_page("""
+      const frame = document.createElement("iframe");
+      frame.src = "about:blank";
+      frame.onload = () => { frame.dataset.loaded = "yes"; };
+      document.body.appendChild(frame);
+      const a = document.createElement("a");
+      a.href = "about:blank"; a.textContent = "blank";
+      document.body.appendChild(a);
+      setTimeout(() => { location.href = "about:blank"; }, 300);
+      setTimeout(() => { location.href = "about:blank#top"; }, 600);
+      setTimeout(() => a.click(), 900);
+      setTimeout(() => report([location.href, frame.dataset.loaded]), 2000);"""))
+    launch()
+    assert service.wait_for_report() == [service.dashboard_url, "yes"]
+    assert user.launches() == []
+
+
+def test_a_top_level_about_srcdoc_goes_back_to_the_page_it_left(launch, service, user):
+    # Frames load their srcdoc content; the top frame is taken back.
+    service.route_dashboard(script_page("""
+      const first = !sessionStorage.getItem("left");
+      const frame = document.createElement("iframe");
+      frame.srcdoc = "<p>inside</p>";
+      document.body.appendChild(frame);
+      window.addEventListener("pageshow", (event) => {
+        if (!first || event.persisted) report(location.href);
+      });
+      if (first) {
+        frame.onload = () => {
+          sessionStorage.setItem("left", "1");
+          if (frame.contentDocument.body.textContent === "inside") location.href = "about:srcdoc";
+        };
+      }"""))
+    launch()
+    assert service.wait_for_report() == service.dashboard_url
+    assert user.launches() == []
+
+
+FRAMED_PATH = "/framed"
+
+
+def frames_load_and_other_hosts_stay_out(launch, service, user, env=None):
+    """A page with a frame of another host and one that navigates itself from the
+    service host to another host, then a top-level navigation to another host: the
+    frames are left to themselves, only that navigation reaches the browser."""
+    framed_elsewhere = service.url(FRAMED_PATH, OTHER_HOST)
+    service.route(FRAMED_PATH, script_page(
+        f"setTimeout(() => {{ location.href = {json.dumps(framed_elsewhere)}; }}, 300);"),
+        host=SERVICE_HOST)
+    service.route_dashboard(script_page(f"""
+      for (const src of [{json.dumps(framed_elsewhere)},
+                         {json.dumps(service.url(FRAMED_PATH))}]) {{
+        const frame = document.createElement("iframe");
+        frame.src = src;
+        document.body.appendChild(frame);
+      }}
+      setTimeout(() => {{ location.href = {json.dumps(service.elsewhere_url)}; }}, 1500);
+      {STILL_HERE.replace("2000", "3500")}"""))
+    launch(env=env)
+    assert service.wait_for_report() == service.dashboard_url
+    assert service.requests(path=FRAMED_PATH, host=SERVICE_HOST)
+    assert [l.args for l in user.wait_for_launch()] == [[service.elsewhere_url]]
+    time.sleep(1)
+    assert len(user.launches()) == 1
+
+
+def test_frames_are_never_put_to_the_policy(launch, service, user):
+    frames_load_and_other_hosts_stay_out(launch, service, user)
+    assert not service.requests(path="/", host=OTHER_HOST)
+
+
+def test_rules_that_cannot_be_kept_are_compiled_for_the_run(launch, service, user):
+    # A file where the folder of the compiled rules belongs.
+    webview = user.data / IDENTIFIER / "webview"
+    webview.mkdir(parents=True)
+    (webview / "content-rules").write_text("not a folder")
+    frames_load_and_other_hosts_stay_out(launch, service, user)
+    # The rules were in force: the refused navigation sent nothing.
+    assert not service.requests(path="/", host=OTHER_HOST)
+    assert not list(user.tmp.glob("vurn-rules-*"))  # the private copy is gone
+
+
+def test_without_any_rules_frames_still_load_and_the_window_stays(launch, service, user):
+    webview = user.data / IDENTIFIER / "webview"
+    webview.mkdir(parents=True)
+    (webview / "content-rules").write_text("not a folder")
+    # No temporary folder either: the rules cannot be compiled anywhere.
+    no_tmp = user.root / "not-a-folder"
+    no_tmp.write_text("")
+    frames_load_and_other_hosts_stay_out(launch, service, user, env={"TMPDIR": str(no_tmp)})

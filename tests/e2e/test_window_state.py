@@ -1,6 +1,7 @@
 """Window geometry that survives restarts: the file written at exit, and the
 window reopening where, as large and in the state it was left."""
 import json
+import time
 
 import pytest
 
@@ -142,3 +143,100 @@ def test_an_unusable_file_does_not_stop_the_start_and_is_replaced_at_exit(launch
     saved = json.loads(state_file(user).read_text())["main"]
     assert tuple(saved) == KEYS
     assert (saved["width"], saved["height"]) == DEFAULT_SIZE
+
+
+@pytest.fixture(params=["openbox", "metacity"])
+def wm_display(request, tmp_path):
+    """A display of its own under each window manager: they group and order the
+    events of one change differently."""
+    started = Display.start(tmp_path / f"{request.param}-display", wm=request.param)
+    yield started
+    started.stop()
+
+
+def run_on(display, build, user):
+    return Program(build, display, user)
+
+
+def test_maximizing_keeps_the_normal_size_whatever_the_window_manager(build, service, user,
+                                                                      wm_display):
+    program = run_on(wm_display, build, user)
+    try:
+        window = settled(program.wait_for_window())
+        window.resize(1000, 700)
+        window.wait_for_size((1000, 700))
+        move_to(window, (150, 120))
+        settled(window).maximize()
+        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
+        settled(window)
+        assert program.close() == 0
+    finally:
+        program.stop()
+    saved = json.loads(state_file(user).read_text())["main"]
+    assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
+    assert (saved["prev_x"], saved["prev_y"]) == (150, 120)
+
+    program = run_on(wm_display, build, user)
+    try:
+        window = settled(program.wait_for_window())
+        assert {"maximized_vert", "maximized_horz"} <= window.states()
+        window.set_state(remove=("maximized_vert", "maximized_horz"))
+        window.wait_for_size((1000, 700))
+        assert outer(settled(window)) == (150, 120)
+    finally:
+        program.stop()
+
+
+def test_a_maximized_state_announced_after_its_configure_keeps_the_normal_size(
+        build, service, user, wm_display):
+    # Some window managers send the maximized size and the maximized state in
+    # separate batches of events; played here on any window manager.
+    program = run_on(wm_display, build, user)
+    try:
+        window = settled(program.wait_for_window())
+        window.resize(1000, 700)
+        window.wait_for_size((1000, 700))
+        move_to(window, (150, 120))
+        settled(window)
+        # The maximized size first, the state a moment later.
+        window.resize(1600, 1000)
+        window.maximize()
+        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
+        settled(window)
+        assert program.close() == 0
+    finally:
+        program.stop()
+    saved = json.loads(state_file(user).read_text())["main"]
+    assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
+
+
+def appears_and_moves(display, program, position):
+    """The program's window, moved to POSITION as soon as it is on screen: while
+    the window manager may still be placing it."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        found = display.run("xdotool", "search", "--onlyvisible", "--pid", str(program.pid),
+                            "--name", "^Vurn$", check=False).split()
+        if found:
+            display.run("xdotool", "windowmove", found[0], *map(str, position))
+            return program.wait_for_window()
+        if not program.running:
+            break
+    raise TimeoutError("the window did not appear")
+
+
+def test_a_move_right_after_the_window_appears_is_recorded(build, service, user, wm_display):
+    save(user, record(1000, 700, 150, 120, prev_x=40, prev_y=30))
+    program = run_on(wm_display, build, user)
+    try:
+        window = appears_and_moves(wm_display, program, (300, 200))
+        wait_until(lambda: outer(window) == (300, 200), 10, f"{window} at (300, 200)")
+        settled(window).maximize()
+        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
+        settled(window)
+        assert program.close() == 0
+    finally:
+        program.stop()
+    saved = json.loads(state_file(user).read_text())["main"]
+    assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
+    assert (saved["prev_x"], saved["prev_y"]) == (300, 200)

@@ -64,9 +64,11 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
     data = webkit_website_data_manager_new(nullptr);
   }
   context_ = webkit_web_context_new_with_website_data_manager(data);
-  content_rules_dir_ = environment.user_data_folder
-                           ? (*environment.user_data_folder / "webview" / "content-rules").string()
-                           : (std::filesystem::path(g_get_tmp_dir()) / "vurn-content-rules").string();
+  // Compiled rules are loaded without a check of their own, so they are kept
+  // only in the user's own data folder; without one each window compiles
+  // them in a private folder of its own.
+  if (environment.user_data_folder)
+    content_rules_dir_ = *environment.user_data_folder / "webview" / "content-rules";
   // The window shows remote content: keep the web process sandboxed.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   if (environment.user_data_folder) {

@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "shell/gtk/gtk_dialogs.h"
@@ -32,8 +34,11 @@ class GtkPlatform final : public Platform {
   void configure_webview(WebKitWebView* webview);
   // Given to every web view as it is constructed.
   WebKitWebsitePolicies* website_policies() const { return website_policies_; }
-  // Where compiled content rules are kept.
-  std::string content_rules_dir() const { return content_rules_dir_; }
+  // Where compiled content rules are kept between runs: a folder in the
+  // user's data folder, none without one.
+  const std::optional<std::filesystem::path>& content_rules_dir() const {
+    return content_rules_dir_;
+  }
 
  private:
   static gboolean on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
@@ -45,7 +50,7 @@ class GtkPlatform final : public Platform {
   WebViewSettings webview_settings_;
   GTlsCertificate* extra_cert_ = nullptr;
   std::string trusted_host_;
-  std::string content_rules_dir_;
+  std::optional<std::filesystem::path> content_rules_dir_;
   GMainLoop* loop_ = nullptr;
   std::thread::id main_thread_;
   int exit_code_ = 0;

@@ -84,14 +84,15 @@ void GtkShellWindow::load() {
   // Nothing loads before the rules are in force. They are compiled once and
   // kept under a name that changes with them; later starts load them as
   // compiled.
-  auto dir = platform_.content_rules_dir();
-  store_ = webkit_user_content_filter_store_new(dir.c_str());
   gchar* digest = g_compute_checksum_for_data(
       G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(top_frame_rules_.data()),
       top_frame_rules_.size());
   rules_id_ = std::string("top-frame-") + digest;
   g_free(digest);
   g_object_ref(window_);  // keeps `this` alive through the callbacks
+  const auto& dir = platform_.content_rules_dir();
+  if (!dir) return compile_rules_privately();
+  store_ = webkit_user_content_filter_store_new(dir->c_str());
   webkit_user_content_filter_store_load(store_, rules_id_.c_str(), nullptr, on_rules_loaded, this);
 }
 
@@ -101,30 +102,50 @@ void GtkShellWindow::on_rules_loaded(GObject* store, GAsyncResult* result, gpoin
       WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
   if (filter || self->destroyed_) return self->rules_ready(filter);
   // Not compiled yet, or by another engine version: compile them now.
-  GBytes* rules = g_bytes_new(self->top_frame_rules_.data(), self->top_frame_rules_.size());
-  webkit_user_content_filter_store_save(WEBKIT_USER_CONTENT_FILTER_STORE(store),
-                                        self->rules_id_.c_str(), rules, nullptr,
-                                        on_rules_compiled, self);
+  self->save_rules();
+}
+
+void GtkShellWindow::save_rules() {
+  GBytes* rules = g_bytes_new(top_frame_rules_.data(), top_frame_rules_.size());
+  webkit_user_content_filter_store_save(store_, rules_id_.c_str(), rules, nullptr,
+                                        on_rules_compiled, this);
   g_bytes_unref(rules);
+}
+
+void GtkShellWindow::compile_rules_privately() {
+  g_clear_object(&store_);
+  auto folder = PrivateFolder::create("vurn-rules");
+  if (!folder) return rules_ready(nullptr);
+  private_rules_folder_ = std::move(*folder);
+  store_ = webkit_user_content_filter_store_new(private_rules_folder_->path().c_str());
+  save_rules();
 }
 
 void GtkShellWindow::on_rules_compiled(GObject* store, GAsyncResult* result, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
-  self->rules_ready(webkit_user_content_filter_store_save_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr));
+  WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
+  // The kept folder cannot take them (not writable, a file in its place):
+  // they are compiled for this run only.
+  if (!filter && !self->destroyed_ && !self->private_rules_folder_)
+    return self->compile_rules_privately();
+  self->rules_ready(filter);
 }
 
 void GtkShellWindow::rules_ready(WebKitUserContentFilter* filter) {
   if (!destroyed_) {
-    if (filter) {
+    // Without them refused top-level loads are still stopped, at their
+    // response.
+    if (filter)
       webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(webview_),
                                              filter);
-      rules_active_ = true;
-    }
     webkit_web_view_load_uri(webview_, url_.c_str());
   }
   if (filter) webkit_user_content_filter_unref(filter);
   g_clear_object(&store_);
+  // The engine holds the compiled rules open; the private copy of the file
+  // is no longer needed.
+  private_rules_folder_.reset();
   g_object_unref(window_);
 }
 
@@ -200,6 +221,7 @@ Result<bool> GtkShellWindow::is_fullscreen() {
 Result<void> GtkShellWindow::set_outer_position(PhysicalPosition p) {
   if (auto ok = alive(); !ok) return ok;
   expect_initial_geometry();
+  if (phase_ == Phase::restoring) restored_position_ = p;
   // Before mapping this becomes the position the window manager is asked
   // to honour; the frame's corner goes there (north-west gravity).
   gtk_window_move(window_, to_logical(p.x, scale()), to_logical(p.y, scale()));
@@ -209,8 +231,12 @@ Result<void> GtkShellWindow::set_outer_position(PhysicalPosition p) {
 Result<void> GtkShellWindow::set_inner_size(PhysicalSize s) {
   if (auto ok = alive(); !ok) return ok;
   expect_initial_geometry();
-  gtk_window_resize(window_, std::max(1, to_logical(s.width, scale())),
-                    std::max(1, to_logical(s.height, scale())));
+  int width = std::max(1, to_logical(s.width, scale()));
+  int height = std::max(1, to_logical(s.height, scale()));
+  if (phase_ == Phase::restoring)
+    restored_size_ = PhysicalSize{static_cast<std::uint32_t>(width * scale()),
+                                  static_cast<std::uint32_t>(height * scale())};
+  gtk_window_resize(window_, width, height);
   return {};
 }
 
@@ -224,6 +250,7 @@ Result<void> GtkShellWindow::set_decorated(bool decorated) {
 Result<void> GtkShellWindow::set_fullscreen(bool fullscreen) {
   if (auto ok = alive(); !ok) return ok;
   expect_initial_geometry();
+  if (phase_ == Phase::restoring && fullscreen) restored_state_ = true;
   if (fullscreen)
     gtk_window_fullscreen(window_);
   else
@@ -234,6 +261,7 @@ Result<void> GtkShellWindow::set_fullscreen(bool fullscreen) {
 Result<void> GtkShellWindow::maximize() {
   if (auto ok = alive(); !ok) return ok;
   expect_initial_geometry();
+  if (phase_ == Phase::restoring) restored_state_ = true;
   // Before mapping the window manager maps it maximized and keeps the size
   // and position set before as the normal ones to return to.
   gtk_window_maximize(window_);
@@ -260,6 +288,18 @@ void GtkShellWindow::execute_script(std::string_view script) {
                                       nullptr, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// A navigation that the engine completes without a request, so content
+// rules never see it and no response is decided on: about:blank and the
+// like.
+bool loads_without_request(const char* uri) { return uri && g_str_has_prefix(uri, "about:"); }
+
+// A frame with a srcdoc attribute loads its content as about:srcdoc.
+bool is_srcdoc(const char* uri) { return uri && g_str_has_prefix(uri, "about:srcdoc"); }
+
+}  // namespace
+
 gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                           WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
@@ -268,40 +308,81 @@ gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* 
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->navigation_hook_)
-    return FALSE;
+  if (!self->navigation_hook_) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+    return self->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  // A navigation action does not say whether it is for the top frame or a
+  // frame inside the page (WebKitGTK reports both the same way), so it is
+  // never put to the hook: frames load freely. Top-level loads reach the
+  // hook when the engine's rules stop them (on_load_failed) or when their
+  // response arrives (decide_response).
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = webkit_uri_request_get_uri(request);
-  if (self->rules_active_) {
-    // Frame or top level cannot be told apart here: the engine's rules stop
-    // refused top-level loads, and on_load_failed consults the hook.
-    if (webkit_navigation_action_is_redirect(action) && uri) self->last_redirect_ = uri;
-    return FALSE;
-  }
-  if (self->navigation_hook_(uri ? uri : "") == Navigation::refuse) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (loads_without_request(uri) && !is_srcdoc(uri)) {
+    // Neither the rules nor a response ever see these, and the top frame
+    // must not go there: refused in every frame. A URL without a host is
+    // one the hook refuses and hands nowhere, so the top frame gets its
+    // decision; a frame keeps its initial empty document. about:srcdoc
+    // must pass for frames; the top frame is taken back from it as it
+    // commits (on_load_changed).
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (webkit_navigation_action_is_redirect(action) && uri) self->last_redirect_ = uri;
   return FALSE;
+}
+
+gboolean GtkShellWindow::decide_response(WebKitResponsePolicyDecision* decision) {
+  // The one report that names the top frame for certain; the rules should
+  // have stopped a refused load before it got here, and without them this
+  // is where it stops (its request has been sent by then).
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
+  const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+  if (navigation_hook_(uri ? uri : "") == Navigation::allow) return FALSE;
+  refused_response_ = true;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
 }
 
 GtkWidget* GtkShellWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;  // new-window requests are refused
 }
 
-void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void GtkShellWindow::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event,
+                                     gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
-  if (event == WEBKIT_LOAD_STARTED) self->last_redirect_.clear();
-  if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_document_started(*self);
+  if (event == WEBKIT_LOAD_STARTED) {
+    self->last_redirect_.clear();
+    self->refused_response_ = false;
+  }
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  self->host_.on_document_started(*self);
+  // A top-level document that came without a request (about:srcdoc, which
+  // cannot be refused beforehand) is put to the hook now; refused, the
+  // window goes back to the page it left.
+  const char* uri = webkit_web_view_get_uri(webview);
+  if (!self->navigation_hook_ || !loads_without_request(uri) ||
+      self->navigation_hook_(uri) == Navigation::allow)
+    return;
+  if (webkit_web_view_can_go_back(webview))
+    webkit_web_view_go_back(webview);
+  else
+    webkit_web_view_load_uri(webview, self->url_.c_str());
 }
 
-gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
-                                        GError* error, gpointer data) {
+gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*,
+                                        gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
-  if (!self->rules_active_ || !self->navigation_hook_ || error->domain != WEBKIT_POLICY_ERROR)
-    return FALSE;
+  if (!self->navigation_hook_) return FALSE;
+  // Stopped by the rules, or, without them, failed before its response
+  // arrived: a top-level load that never reached decide_response.
+  if (self->refused_response_) {
+    // decide_response has asked the hook for this load already.
+    self->refused_response_ = false;
+    return TRUE;
+  }
   // A blocked redirect reports the load's first URL; the hop it was blocked
   // at is the one that leaves the service host.
   std::string target = self->last_redirect_.empty() ? std::string(uri ? uri : "")
@@ -320,12 +401,8 @@ gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer d
   return FALSE;
 }
 
-gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  auto* self = static_cast<GtkShellWindow*>(data);
-  constexpr auto states = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
-  if (self->mapped_ && self->phase_ == Phase::normal && (event->changed_mask & states))
-    self->phase_ = Phase::changing_state;
-  self->geometry_changed();
+gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState*, gpointer data) {
+  static_cast<GtkShellWindow*>(data)->geometry_changed();
   return FALSE;
 }
 
@@ -337,37 +414,49 @@ gboolean GtkShellWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void GtkShellWindow::geometry_changed() {
-  // One report per burst, after the burst's events have all been handled:
-  // the window manager may announce a new state after the configure event
-  // that goes with it.
-  if (!report_source_)
-    report_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, on_report_idle, this, nullptr);
-  if (phase_ != Phase::normal && mapped_) {
-    if (quiet_source_) g_source_remove(quiet_source_);
-    quiet_source_ = g_timeout_add(quiet_ms, on_quiet, this);
-  }
-}
-
-gboolean GtkShellWindow::on_report_idle(gpointer data) {
-  auto* self = static_cast<GtkShellWindow*>(data);
-  self->report_source_ = 0;
-  // A change of state is reported once, when it is complete.
-  if (self->phase_ != Phase::changing_state) self->take_geometry(self->phase_ == Phase::normal);
-  return G_SOURCE_REMOVE;
+  // One report per burst, once the window manager has gone quiet: it may
+  // reach a new geometry in several steps and announce a new state in a
+  // later batch of events than the configure that goes with it, so the
+  // state is only read when it is done.
+  if (!mapped_) return;
+  if (quiet_source_) g_source_remove(quiet_source_);
+  quiet_rounds_ = 0;
+  quiet_source_ = g_timeout_add(quiet_ms, on_quiet, this);
 }
 
 gboolean GtkShellWindow::on_quiet(gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
-  // Events still queued belong to the burst: wait for them.
-  if (gdk_events_pending()) return G_SOURCE_CONTINUE;
+  // Events still queued may belong to the burst: wait for them, but not
+  // forever on a busy display.
+  constexpr int max_rounds = 4;
+  if (gdk_events_pending() && ++self->quiet_rounds_ < max_rounds) return G_SOURCE_CONTINUE;
   self->quiet_source_ = 0;
-  bool restored = self->phase_ == Phase::restoring;
-  self->phase_ = Phase::normal;
-  self->take_geometry(!restored);
+  if (self->phase_ == Phase::restoring) {
+    self->phase_ = Phase::normal;
+    self->end_restore();
+  }
+  self->take_geometry();
   return G_SOURCE_REMOVE;
 }
 
-void GtkShellWindow::take_geometry(bool report) {
+void GtkShellWindow::end_restore() {
+  // The restore's own geometry is not reported; whatever differs from it
+  // once the window manager is done (the user or another program moved or
+  // resized the window in the meantime, the window manager kept it on
+  // screen) is. A window restored maximized or full screen has the
+  // window manager's geometry, taken as it is.
+  auto position = outer_position();
+  auto size = inner_size();
+  if (!position || !size) return;
+  bool state_restored = restored_state_;
+  last_position_ = restored_position_ && !state_restored ? *restored_position_ : *position;
+  last_size_ = restored_size_ && !state_restored ? *restored_size_ : *size;
+  restored_position_.reset();
+  restored_size_.reset();
+  restored_state_ = false;
+}
+
+void GtkShellWindow::take_geometry() {
   auto position = outer_position();
   auto size = inner_size();
   if (!position || !size) return;
@@ -375,15 +464,12 @@ void GtkShellWindow::take_geometry(bool report) {
   bool resized = *size != last_size_;
   last_position_ = *position;
   last_size_ = *size;
-  if (!report) return;
   if (moved) host_.on_window_moved(*this, *position);
   if (resized) host_.on_window_resized(*this, *size);
 }
 
 void GtkShellWindow::stop_reporting() {
-  if (report_source_) g_source_remove(report_source_);
   if (quiet_source_) g_source_remove(quiet_source_);
-  report_source_ = 0;
   quiet_source_ = 0;
 }
 

@@ -4,9 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/gtk/private_folder.h"
 #include "shell/platform.h"
 
 namespace vurn::shell::gtk {
@@ -51,14 +53,19 @@ class GtkShellWindow final : public Window {
                                  gpointer self);
   static void on_rules_loaded(GObject* store, GAsyncResult* result, gpointer self);
   static void on_rules_compiled(GObject* store, GAsyncResult* result, gpointer self);
+  // Compiles the rules into `store_`.
+  void save_rules();
+  // Compiles them into a folder of this window's own, for this run only.
+  void compile_rules_privately();
   // Puts the compiled rules (none: they failed to compile) in force and loads.
   void rules_ready(WebKitUserContentFilter* filter);
+  // Puts a top-level response to the hook; true when it was refused.
+  gboolean decide_response(WebKitResponsePolicyDecision* decision);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
-  static gboolean on_report_idle(gpointer self);
   static gboolean on_quiet(gpointer self);
 
   int scale() const;
@@ -68,9 +75,10 @@ class GtkShellWindow final : public Window {
   // manager as it maps the window; the events that follow are not the user's.
   void expect_initial_geometry();
   void geometry_changed();
-  // Reports a new position and size to the host; only takes them as the
-  // last known ones with `report` false.
-  void take_geometry(bool report);
+  // Takes the restore's geometry as the last reported one.
+  void end_restore();
+  // Reports a new position and size to the host.
+  void take_geometry();
   void stop_reporting();
 
   GtkPlatform& platform_;
@@ -80,12 +88,10 @@ class GtkShellWindow final : public Window {
   NavigationHook navigation_hook_;
   std::string top_frame_rules_;
   WebKitUserContentFilterStore* store_ = nullptr;  // while the rules are being prepared
+  std::optional<PrivateFolder> private_rules_folder_;  // while they are compiled there
   std::string rules_id_;
-  // While the engine enforces the top-frame rules, navigation actions pass
-  // and blocked top-level loads reach the hook; without them every
-  // navigation action goes to the hook.
-  bool rules_active_ = false;
   std::string last_redirect_;  // latest redirect hop since the last top-level start
+  bool refused_response_ = false;  // the current top-level load's, by the hook
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;
   // The web view's scripts and message handlers; page calls arrive through it.
@@ -99,19 +105,19 @@ class GtkShellWindow final : public Window {
     // has gone quiet after mapping: the geometry is the restore's, not
     // reported.
     restoring,
-    // From a change of the maximized or full-screen state until the window
-    // manager has gone quiet: it may reach the new geometry in several steps,
-    // reported as one.
-    changing_state,
   };
 
-  // Last geometry reported to the host (or taken over while restoring).
+  // Last geometry reported to the host (or the restore's).
   PhysicalPosition last_position_{};
   PhysicalSize last_size_{};
+  // What the restore asked for, while restoring.
+  std::optional<PhysicalPosition> restored_position_;
+  std::optional<PhysicalSize> restored_size_;
+  bool restored_state_ = false;  // maximized or full screen
   bool mapped_ = false;
   Phase phase_ = Phase::normal;
-  guint report_source_ = 0;
   guint quiet_source_ = 0;
+  int quiet_rounds_ = 0;
   bool destroyed_ = false;
 };
 

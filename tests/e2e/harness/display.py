@@ -1,8 +1,10 @@
-"""A virtual X display (Xvfb) with a window manager (openbox), and the X tools
-the tests use on it: xdotool, xwininfo, xprop, wmctrl and ImageMagick's import.
+"""A virtual X display (Xvfb) with a window manager (openbox, or metacity where a
+test asks for it), and the X tools the tests use on it: xdotool, xwininfo,
+xprop, wmctrl and ImageMagick's import.
 
 The window manager makes moves, maximising, full screen and polite closing
-behave as on a desktop.
+behave as on a desktop. Window managers differ in the order and grouping of
+the events they send for one change; the geometry tests run under both.
 """
 import os
 import select
@@ -14,6 +16,12 @@ from harness.screen import Image
 from harness.waiting import wait_until
 
 SIZE = (1920, 1080)
+# How each window manager is started: no session manager, no compositing
+# (Xvfb has no GL to composite with).
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "metacity": ["metacity", "--sm-disable", "--compositor=none"],
+}
 FIRST_DISPLAY = 100  # above the numbers people pick by hand
 
 
@@ -25,14 +33,16 @@ class Display:
         self._log_dir = log_dir
 
     @classmethod
-    def start(cls, log_dir, size=SIZE):
-        """Starts Xvfb on a free display (or on VURN_E2E_DISPLAY) and openbox on it."""
+    def start(cls, log_dir, size=SIZE, wm="openbox"):
+        """Starts Xvfb on a free display (or on VURN_E2E_DISPLAY) and WM on it."""
+        if wm not in WINDOW_MANAGERS:
+            raise ValueError(f"no window manager {wm!r}; known: {', '.join(WINDOW_MANAGERS)}")
         log_dir = Path(log_dir)
         log_dir.mkdir(parents=True, exist_ok=True)
         number, xvfb = _start_xvfb(size, log_dir)
         display = cls(number, xvfb, None, log_dir)
         try:
-            display._wm = display._start_openbox()
+            display._wm = display._start_wm(wm)
         except BaseException:
             display.stop()
             raise
@@ -74,22 +84,23 @@ class Display:
         """The whole screen."""
         return Image.capture(self, "root")
 
-    def _start_openbox(self):
-        home = self._log_dir / "openbox-home"
+    def _start_wm(self, name):
+        home = self._log_dir / f"{name}-home"
         home.mkdir(exist_ok=True)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(home),
                "XDG_CONFIG_HOME": str(home / ".config"), **self.env}
-        log = open(self._log_dir / "openbox.log", "wb")
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+        log_path = self._log_dir / f"{name}.log"
+        log = open(log_path, "wb")
+        wm = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdin=subprocess.DEVNULL,
                               stdout=log, stderr=log, start_new_session=True)
         log.close()
 
         def managed():
             if wm.poll() is not None:
-                raise RuntimeError(f"openbox exited; see {self._log_dir / 'openbox.log'}")
+                raise RuntimeError(f"{name} exited; see {log_path}")
             return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
 
-        wait_until(managed, 20, "openbox to manage the display")
+        wait_until(managed, 20, f"{name} to manage the display")
         return wm
 
 
