@@ -33,6 +33,7 @@ std::string file_name_of(const std::string& path) {
 struct Downloads::Entry {
   Downloads* owner = nullptr;
   WebKitDownload* download = nullptr;
+  std::string page;                  // the page that started it
   std::string name;                  // as suggested, then as chosen
   std::filesystem::path target;      // where the user chose to put it
   std::filesystem::path partial;     // what the engine writes meanwhile
@@ -58,6 +59,17 @@ struct Downloads::Entry {
     say(text);
     gtk_widget_hide(progress);
     gtk_button_set_label(GTK_BUTTON(button), "Close");
+  }
+
+  // Turned away before anything is asked or written.
+  void refuse(const char* url) {
+    failed = true;
+    webkit_download_cancel(download);
+    std::string host = url ? url : "";
+    if (auto parsed = codec::parse_url(host.rfind("blob:", 0) == 0 ? host.substr(5) : host);
+        parsed && parsed->host && !parsed->host->empty())
+      host = *parsed->host;
+    end("Download from " + host + " refused: only the service may download files.");
   }
 
   void discard_partial() {
@@ -142,21 +154,19 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer
                    }),
                    raw);
 
-  if (!allowed(self->service_host_, uri ? uri : "", page ? page : "")) {
-    // Turned away before anything is asked or written.
-    raw->failed = true;
-    webkit_download_cancel(download);
-    std::string host = uri ? uri : "";
-    if (auto parsed = codec::parse_url(host.rfind("blob:", 0) == 0 ? host.substr(5) : host);
-        parsed && parsed->host && !parsed->host->empty())
-      host = *parsed->host;
-    raw->end("Download from " + host + " refused: only the service may download files.");
-    return;
-  }
+  raw->page = page ? page : "";
+  if (!allowed(self->service_host_, uri ? uri : "", raw->page)) return raw->refuse(uri);
   raw->say("Preparing download…");
 
   g_signal_connect(download, "decide-destination",
-                   G_CALLBACK(+[](WebKitDownload*, gchar* suggested, Entry* e) -> gboolean {
+                   G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, Entry* e) -> gboolean {
+                     // Where the answer came from, after any redirect.
+                     WebKitURIResponse* response = webkit_download_get_response(d);
+                     const char* from = response ? webkit_uri_response_get_uri(response) : nullptr;
+                     if (from && !allowed(e->owner->service_host_, from, e->page)) {
+                       e->refuse(from);
+                       return TRUE;
+                     }
                      e->name = suggested ? suggested : "";
                      e->say("Where to save " + e->name + "?");
                      FileDialogRequest request;
