@@ -14,7 +14,8 @@ BrowserChrome::BrowserChrome(GtkPlatform& platform, GtkWindow* window, WebKitWeb
       overlay_(gtk_overlay_new()),
       find_bar_(webview),
       recovery_(webview),
-      downloads_(webview, platform.dialogs(), platform.service_host()) {
+      downloads_(webview, platform.dialogs(), platform.service_host()),
+      permissions_(window, webview, platform.service_host(), platform.data_folder()) {
   g_object_ref_sink(overlay_);
   gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(webview_));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), find_bar_.widget());

@@ -1,7 +1,7 @@
 // What the window adds around its web view so that it behaves like a
 // browser's: shortcut keys, the find bar, the error page and recovery from
-// a lost web process. Main thread only; owned by the window, whose widgets
-// outlive it.
+// a lost web process, downloads and permission prompts. Main thread only;
+// owned by the window, whose widgets outlive it.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -12,6 +12,7 @@
 #include "shell/gtk/gtk_downloads.h"
 #include "shell/gtk/gtk_find_bar.h"
 #include "shell/gtk/gtk_load_recovery.h"
+#include "shell/gtk/gtk_permissions.h"
 #include "shell/window.h"
 
 namespace vurn::shell::gtk {
@@ -41,6 +42,7 @@ class BrowserChrome {
   FindBar find_bar_;
   LoadRecovery recovery_;
   Downloads downloads_;
+  Permissions permissions_;
 };
 
 }  // namespace vurn::shell::gtk

@@ -81,6 +81,7 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
   enable_spell_checking(context_);
   webview_settings_ = environment.webview;
   service_host_ = environment.trusted_host;
+  data_folder_ = environment.user_data_folder;
   website_policies_ = new_website_policies(webview_settings_);
 
   if (!environment.extra_trusted_cert_pem.empty()) {

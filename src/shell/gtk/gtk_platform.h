@@ -33,6 +33,8 @@ class GtkPlatform final : public Platform {
   const WebViewSettings& webview_settings() const { return webview_settings_; }
   // The service's host: what page downloads and permissions are judged by.
   const std::string& service_host() const { return service_host_; }
+  // The program's local data folder, if it has one.
+  const std::optional<std::filesystem::path>& data_folder() const { return data_folder_; }
   // Given to every web view as it is constructed.
   WebKitWebsitePolicies* website_policies() const { return website_policies_; }
   // Where compiled content rules are kept.
@@ -49,6 +51,7 @@ class GtkPlatform final : public Platform {
   GTlsCertificate* extra_cert_ = nullptr;
   std::string trusted_host_;
   std::string service_host_;
+  std::optional<std::filesystem::path> data_folder_;
   std::string content_rules_dir_;
   GMainLoop* loop_ = nullptr;
   std::thread::id main_thread_;
