@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "shell/gtk/gtk_spell_check.h"
 #include "shell/gtk/gtk_webview_setup.h"
 #include "shell/gtk/gtk_window.h"
 
@@ -79,7 +80,10 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
   }
   g_object_unref(data);
   set_preferred_language(context_);
+  enable_spell_checking(context_);
   webview_settings_ = environment.webview;
+  service_host_ = environment.trusted_host;
+  data_folder_ = environment.user_data_folder;
   website_policies_ = new_website_policies(webview_settings_);
 
   if (!environment.extra_trusted_cert_pem.empty()) {

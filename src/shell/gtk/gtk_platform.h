@@ -32,6 +32,11 @@ class GtkPlatform final : public Platform {
 
   // Applies the web view settings every web view of the program gets.
   void configure_webview(WebKitWebView* webview);
+  const WebViewSettings& webview_settings() const { return webview_settings_; }
+  // The service's host: what page downloads and permissions are judged by.
+  const std::string& service_host() const { return service_host_; }
+  // The program's local data folder, if it has one.
+  const std::optional<std::filesystem::path>& data_folder() const { return data_folder_; }
   // Given to every web view as it is constructed.
   WebKitWebsitePolicies* website_policies() const { return website_policies_; }
   // Where compiled content rules are kept between runs: a folder in the
@@ -50,6 +55,8 @@ class GtkPlatform final : public Platform {
   WebViewSettings webview_settings_;
   GTlsCertificate* extra_cert_ = nullptr;
   std::string trusted_host_;
+  std::string service_host_;
+  std::optional<std::filesystem::path> data_folder_;
   std::optional<std::filesystem::path> content_rules_dir_;
   GMainLoop* loop_ = nullptr;
   std::thread::id main_thread_;

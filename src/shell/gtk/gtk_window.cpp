@@ -26,7 +26,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
       label_(options.label),
       url_(options.url),
       navigation_hook_(options.navigation_hook),
-      top_frame_rules_(options.top_frame_rules) {
+      top_frame_rules_(options.top_frame_rules),
+      page_call_gate_(host, [this] { return chrome_ && chrome_->showing_own_page(); }) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_ref_sink(window_);
   gtk_window_set_title(window_, options.title.c_str());
@@ -38,7 +39,7 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  page_calls_ = connect_page_calls(content, host_, *this);
+  page_calls_ = connect_page_calls(content, page_call_gate_, *this);
   for (const auto& source : host_.page_scripts()) {
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -51,7 +52,8 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
                                           platform_.website_policies(), nullptr));
   content_ = content;  // the web view holds it as long as this window does
   platform_.configure_webview(webview_);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
+  chrome_ = std::make_unique<BrowserChrome>(platform_, window_, webview_, *this);
+  gtk_container_add(GTK_CONTAINER(window_), chrome_->content());
 
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
@@ -66,6 +68,7 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
 }
 
 GtkShellWindow::~GtkShellWindow() {
+  chrome_.reset();
   stop_reporting();
   disconnect_page_calls(content_, page_calls_);
   g_clear_object(&content_);
@@ -483,6 +486,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   if (self->destroyed_) return;
   self->destroyed_ = true;
+  self->chrome_.reset();  // while the widgets it works on are still there
   self->stop_reporting();
   disconnect_page_calls(self->content_, self->page_calls_);
   self->page_calls_ = 0;

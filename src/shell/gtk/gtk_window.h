@@ -4,10 +4,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/gtk/gtk_browser_chrome.h"
+#include "shell/gtk/gtk_page_call_gate.h"
 #include "shell/gtk/private_folder.h"
 #include "shell/platform.h"
 
@@ -97,6 +100,9 @@ class GtkShellWindow final : public Window {
   // The web view's scripts and message handlers; page calls arrive through it.
   WebKitUserContentManager* content_ = nullptr;
   gulong page_calls_ = 0;
+  // Page calls pass through the gate: none while the window shows its own page.
+  PageCallGate page_call_gate_;
+  std::unique_ptr<BrowserChrome> chrome_;  // until the window is destroyed
   // What the window manager is doing with the window, as far as reports of
   // its geometry go.
   enum class Phase {

@@ -1,0 +1,85 @@
+"""Downloads started by the page: through the save dialog, only from the
+service, and nothing written without the user choosing the place."""
+import json
+import os
+import time
+
+import pytest
+
+from harness.builds import OTHER_HOST, SERVICE_HOST
+from harness.waiting import wait_until
+from harness.web import DASHBOARD_PATH, Response, script_page
+from test_page_commands import SAVE_TITLE, dialog_of, focus
+
+DATA = os.urandom(3 << 20) + b"\r\n\x00end"
+
+
+def attachment(name, data=DATA):
+    return Response(200, data, {"Content-Type": "application/octet-stream",
+                                "Content-Disposition": f'attachment; filename="{name}"',
+                                "Cache-Control": "no-store"})
+
+
+def files_under(folder):
+    """The files under FOLDER, hidden ones included, but not the program's
+    own folders (.config, .local, .cache) when FOLDER is the home."""
+    own = {".config", ".local", ".cache"}
+    return sorted(str(p.relative_to(folder)) for p in folder.rglob("*")
+                  if p.is_file() and p.relative_to(folder).parts[0] not in own)
+
+
+# The server's file name, and the link's own for a file made in the page.
+STARTS = {
+    "server": ("location.href = '/files/report';", "report.bin"),
+    "link": ("const link = document.createElement('a');"
+             "link.href = URL.createObjectURL(new Blob(['made in the page\\n']));"
+             "link.download = 'notes.txt'; document.body.append(link); link.click();",
+             "notes.txt"),
+}
+
+
+@pytest.mark.parametrize("start", STARTS)
+def test_a_download_asks_where_to_save_and_writes_the_bytes(launch, service, display, user,
+                                                           start):
+    script, name = STARTS[start]
+    service.route("/files/report", attachment("report.bin"))
+    service.route_dashboard(script_page(f"setTimeout(() => {{ {script} }}, 300);"))
+    program = launch()
+    dialog = dialog_of(program, SAVE_TITLE)
+    assert files_under(user.home) == []  # nothing before the answer
+    # The dialog opens in the home folder with the suggested name: accepted as it is.
+    focus(display, dialog)
+    time.sleep(0.5)
+    display.key("Return")
+    expected = DATA if start == "server" else b"made in the page\n"
+    wait_until(lambda: files_under(user.home) == [name], 20, "the download in place")
+    wait_until(lambda: (user.home / name).read_bytes() == expected, 20, "all of it")
+
+
+def test_cancelling_the_dialog_leaves_no_file(launch, service, display, user):
+    service.route("/files/report", attachment("report.bin"))
+    service.route_dashboard(script_page("setTimeout(() => { location.href = '/files/report'; }, 300);"))
+    program = launch()
+    dialog = dialog_of(program, SAVE_TITLE)
+    dialog.key("Escape")
+    wait_until(lambda: all(w.title != SAVE_TITLE for w in program.windows()), 10,
+               "the dialog to close")
+    time.sleep(1)
+    assert files_under(user.home) == []
+
+
+def test_a_download_from_another_host_is_refused(launch, service, user):
+    # A plain-HTTP page of the service (allowed in the window) with a frame
+    # from another host over plain HTTP, which needs no certificate.
+    frame = f"http://{OTHER_HOST}:{service.port('http')}/files/report"
+    service.route("/files/report", attachment("report.bin"), host=OTHER_HOST)
+    service.route("/plain", script_page(
+        f"document.body.insertAdjacentHTML('beforeend', '<iframe src={json.dumps(frame)}></iframe>');"),
+        host=SERVICE_HOST)
+    service.route_dashboard(Response(302, b"", {"Location": service.plain_url}))
+    program = launch()
+    program.wait_for_window()
+    service.wait_for_request("/files/report", host=OTHER_HOST)
+    time.sleep(2)
+    assert all(w.title != SAVE_TITLE for w in program.windows())
+    assert files_under(user.home) == []
