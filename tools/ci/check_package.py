@@ -88,9 +88,10 @@ def check_package(deb, files):
     listed = {line.split()[-1].removeprefix("./") for line in run("dpkg-deb", "-c", deb).splitlines()
               if not line.startswith("d")}
     assert listed == files, f"the package holds {sorted(listed)}, expected {sorted(files)}"
-    fields = dict(zip(("Package", "Version", "Architecture"),
-                      run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture")
-                      .splitlines()))
+    fields = dict(line.split(": ", 1) for line in
+                  run("dpkg-deb", "-f", deb, "Package", "Version", "Architecture").splitlines())
+    name, version, arch = deb.stem.split("_")
+    assert fields == {"Package": name, "Version": version, "Architecture": arch}, fields
     depends = run("dpkg-deb", "-f", deb, "Depends")
     for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libsodium23", "libcurl4"):
         assert library in depends, f"Depends lacks {library}: {depends}"
