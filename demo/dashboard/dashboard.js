@@ -67,7 +67,7 @@ onClick("alert", () => {
     const started = performance.now();
     const value = window.alert("Hello");
     const after = Math.round(performance.now() - started);
-    show("alert", "alert", { ok: true, value: value ?? null }, ` after ${after} ms; nothing shown (native dialogs are not the dashboard's)`);
+    show("alert", "alert", { ok: true, value: value ?? null }, ` at once (${after} ms), no dialog`);
 });
 // confirm() answers a promise of plugin:dialog|confirm, which no page may call.
 onClick("confirm", async () => {
@@ -99,8 +99,9 @@ setInterval(() => {
     element("counter").textContent = String(++ticks);
 }, 50);
 // About 100 MB of text lines. Base64 turns every 3 bytes into 4 symbols, so
-// a block of a multiple of 3 bytes encodes on its own and the encoded block
-// repeats: the page makes the large text without holding the page up.
+// a block of a multiple of 3 bytes encodes on its own and the file's text is
+// the encoded block repeated, joined into one flat string: the bridge then
+// reads it in parts without first copying it whole.
 const LINE = 64;
 const BLOCK_LINES = 3 * 1024;
 const BLOCKS = 533;
@@ -110,17 +111,26 @@ function largeFileBase64() {
         const line = "Vurn large export, line " + String(i).padStart(5, "0") + " of every block ";
         block += line.padEnd(LINE - 1, ".") + "\n";
     }
-    return btoa(block).repeat(BLOCKS);
+    return new Array(BLOCKS).fill(btoa(block)).join("");
 }
 onClick("large", async () => {
     const command = "save_file";
     if (!desktop)
         return show("large", command, { ok: false, value: "no desktop bridge" });
-    const size = LINE * BLOCK_LINES * BLOCKS;
-    const started = performance.now();
+    const answer = element("large-answer");
+    answer.className = "";
+    answer.textContent = "making the file…";
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    // Making a string this long is the page's own work: it is timed apart
+    // from the save, for which the counter's longest pause is measured.
+    const making = performance.now();
+    const dataBase64 = largeFileBase64();
+    const made = performance.now();
+    lastTick = made;
     longestGap = 0;
-    const outcome = await settle(() => desktop.invoke(command, { defaultName: "large-export", extension: "txt", dataBase64: largeFileBase64() }));
-    const seconds = ((performance.now() - started) / 1000).toFixed(1);
-    show("large", command, outcome, ` · ${(size / 1e6).toFixed(1)} MB, ${seconds} s with the dialog; longest pause of the counter ` +
-        `${Math.round(longestGap)} ms`);
+    const outcome = await settle(() => desktop.invoke(command, { defaultName: "large-export", extension: "txt", dataBase64 }));
+    const seconds = ((performance.now() - made) / 1000).toFixed(1);
+    const size = LINE * BLOCK_LINES * BLOCKS;
+    show("large", command, outcome, ` · ${(size / 1e6).toFixed(1)} MB made in ${Math.round(made - making)} ms, saved in ${seconds} s` +
+        ` with the dialog; the counter's longest pause meanwhile: ${Math.round(longestGap)} ms`);
 });
