@@ -7,7 +7,7 @@
 # script to tools/ci/ and its name to STEPS.
 set -uo pipefail
 
-STEPS=(deps unit sanitize fuzz e2e windows)
+STEPS=(deps unit sanitize fuzz e2e windows package types)
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 steps=("$@")

@@ -20,7 +20,8 @@ import sys
 import threading
 import urllib.parse
 
-DASHBOARD_FILE = pathlib.Path(__file__).resolve().parent / "dashboard" / "index.html"
+DASHBOARD_DIR = pathlib.Path(__file__).resolve().parent / "dashboard"
+DASHBOARD_FILE = DASHBOARD_DIR / "index.html"
 DASHBOARD_PATH = "/dashboard"
 FEED_PATH = "/downloads/desktop/latest.json"
 ANSWERS_PATH = "/dashboard/answers"
@@ -275,9 +276,19 @@ def _header_dict(headers):
     return result
 
 
+def sample_file(name, content_type):
+    """A file of the sample dashboard, read at each request."""
+    return lambda _: page((DASHBOARD_DIR / name).read_bytes(), content_type)
+
+
 def add_sample_routes(service, host):
-    """The sample dashboard and the update feed (no update on offer) on HOST."""
-    service.route(DASHBOARD_PATH, lambda _: page(DASHBOARD_FILE.read_bytes()), host=host)
+    """The sample dashboard and the update feed (no update on offer) on HOST, and
+    the help pages on its subdomain docs.HOST."""
+    html, script = "text/html; charset=utf-8", "text/javascript; charset=utf-8"
+    service.route(DASHBOARD_PATH, sample_file("index.html", html), host=host)
+    service.route(DASHBOARD_PATH + "/dashboard.js", sample_file("dashboard.js", script), host=host)
+    service.route("/", sample_file("docs.html", html), host="docs." + host)
+    service.route("/docs.js", sample_file("docs.js", script), host="docs." + host)
     service.route(ANSWERS_PATH, no_content(), host=host, method="POST")
     service.route(FEED_PATH, no_content(), host=host)
 

@@ -28,6 +28,8 @@ Result<int> Application::run() {
   environment.trusted_host = settings_.service.host;
   environment.default_icon_rgba = settings_.default_icon_rgba;
   environment.default_icon_size = default_icon_size;
+  environment.program_class = settings_.identity.identifier;
+  environment.application_name = settings_.identity.product_name;
   if (auto ok = platform_->init(environment); !ok) return fail(ok.error());
 
   int code = platform_->run(*this);

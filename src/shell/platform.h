@@ -54,6 +54,11 @@ struct EngineEnvironment {
   // Given to every window created without an icon of its own.
   std::span<const unsigned char> default_icon_rgba;
   int default_icon_size = 0;
+  // The name desktops know the program by: its windows' class and the name
+  // of its desktop entry and icon (the application identifier); empty: the
+  // toolkit's default. `application_name` is the name shown to the user.
+  std::string program_class;
+  std::string application_name;
 };
 
 class Platform {

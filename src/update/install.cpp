@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Installer {
-  PackageFormat format;  // nsis or msi
+  PackageFormat format;  // nsis, msi or deb
   fs::path path;
 };
 
@@ -48,7 +48,9 @@ Result<Installer> find_installer(const fs::path& dir) {
 
 Result<Installer> write_installer(const fs::path& dir, const UpdateRecord& record,
                                   std::string_view bytes, PackageFormat format) {
-  const char* extension = format == PackageFormat::msi ? ".msi" : ".exe";
+  const char* extension = format == PackageFormat::msi   ? ".msi"
+                          : format == PackageFormat::deb ? ".deb"
+                                                         : ".exe";
   fs::path path = dir / path_from_utf8(record.product_name + "-" + record.version + "-installer" +
                                      extension);
   if (auto ok = write_file(path, bytes); !ok) {
@@ -101,7 +103,10 @@ Result<void> install_update(const UpdateRecord& record, std::string_view bytes,
 
   fs::path program = installer->path;
   std::vector<std::string> arguments;
-  if (installer->format == PackageFormat::msi) {
+  if (installer->format == PackageFormat::deb) {
+    // Handed to the desktop's installer for Debian packages, which asks the
+    // user and replaces the installed program; it takes no arguments of ours.
+  } else if (installer->format == PackageFormat::msi) {
     program = path_from_utf8(msiexec_path(systemroot()));
     arguments = msi_arguments(utf8_of(installer->path), record.install_mode,
                               record.startup_arguments, record.installer_args);

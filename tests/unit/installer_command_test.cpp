@@ -22,6 +22,13 @@ TEST(PackageFormat, ToldByTheFirstBytes) {
       {"MZPK\x03\x04"s, PackageFormat::nsis},
       {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s, PackageFormat::msi},
       {"\xD0\xCF\x11\xE0\xA1\xB1\x1A"s, std::nullopt},
+      // Debian packages: ar archives whose first member is debian-binary.
+      {"!<arch>\ndebian-binary   0"s, PackageFormat::deb},
+      {"!<arch>\ndebian-binary/  0"s, PackageFormat::deb},
+      {"!<arch>\ndebian-binary  "s, std::nullopt},
+      {"!<arch>\ndebian-binaryX  0"s, std::nullopt},
+      {"!<arch>\ncontrol.tar.xz  0"s, std::nullopt},
+      {"!<arch>\n"s, std::nullopt},
       {""s, std::nullopt},
       {"#!/bin/sh"s, std::nullopt},
   };

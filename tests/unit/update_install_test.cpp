@@ -163,6 +163,25 @@ TEST_F(Install, MsiPackageIsStartedThroughMsiexec) {
                 "words\"\"\"");
 }
 
+// What a copy packaged as a Debian package is offered: written as such and
+// handed to the system without installer arguments.
+TEST_F(Install, DebianPackageIsHandedToTheSystemWithoutArguments) {
+  // The first member's name as plain ar and as GNU ar write it.
+  for (std::string name : {"debian-binary   ", "debian-binary/  "}) {
+    system.events.clear();
+    system.starts.clear();
+    const std::string bytes =
+        "!<arch>\n" + name + "0           0     0     100644  4         `\n2.0\n";
+    auto r = record();
+    r.startup_arguments = {"--flag"};
+    expect_hand_off(r, bytes);
+    ASSERT_EQ(system.starts.size(), 1u);
+    EXPECT_EQ(system.starts[0].file.filename(), "Vurn-0.2.7-installer.deb");
+    EXPECT_EQ(system.starts[0].parameters, "");
+    EXPECT_EQ(vurn::test::read_file(system.starts[0].file), bytes);
+  }
+}
+
 TEST_F(Install, ZipGivesItsFirstTopLevelInstaller) {
   auto r = record();
   r.startup_arguments = {"C:\\My Files\\"};
@@ -192,6 +211,10 @@ TEST_F(Install, FailuresLeaveTheProgramRunning) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "invalid updater binary format"},
       {"ELF", "invalid updater binary format"},
+      // An ar archive that is no Debian package.
+      {"!<arch>\nlibfoo.o/       0           0     0     100644  4         `\n",
+       "invalid updater binary format"},
+      {"!<arch>\ndebian-binaryX  ", "invalid updater binary format"},
       {make_zip({{"sub/setup.exe", "MZ"}}),
        "binary for the current target not found in the archive"},
       {make_zip({{"SETUP.EXE", "MZ"}}), "binary for the current target not found in the archive"},

@@ -15,10 +15,14 @@ for list in "${lists[@]}"; do
   wanted+=("${names[@]}")
 done
 
+# A name that an installed package provides counts as installed (a nodejs
+# build that brings its own npm conflicts with the npm package).
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+  sed -n 's/^ii *//p' | sed 's/([^)]*)//g; s/,/ /g' | tr -s ' \n' ' ') "
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
-  [[ "$status" == ii* ]] || missing+=("$package")
+  [[ "$status" == ii* || "$provided" == *" $package "* ]] || missing+=("$package")
 done
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "deps: all ${#wanted[@]} packages of ${lists[*]} are installed"

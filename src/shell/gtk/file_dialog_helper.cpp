@@ -3,7 +3,8 @@
 // input, shows GTK's file chooser, writes the answer (one line of JSON) to
 // standard output and ends. It also ends, without an answer, when its
 // standard input closes: the program that asked has gone. The dialog takes
-// the program's name (for the window manager) and window icon.
+// the program's name and window class (for the window manager) and window
+// icon.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   if (!request) return fail_with(request.error());
   if (argc > 1 && *argv[1]) g_set_prgname(argv[1]);
   if (!gtk_init_check(nullptr, nullptr)) return fail_with("cannot open the display");
+  // The program's name is also its window class: the desktop groups the
+  // dialogs with the program's window and gives them its entry's icon.
+  if (argc > 1 && *argv[1]) gdk_set_program_class(argv[1]);
   set_window_icon();
 
   g_unix_fd_add(STDIN_FILENO, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);

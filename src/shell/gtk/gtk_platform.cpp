@@ -53,7 +53,16 @@ GtkPlatform::~GtkPlatform() {
 
 Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
   main_thread_ = std::this_thread::get_id();
+  // Without this GTK names the windows after the executable file ("vurn-desktop"
+  // and "Vurn-desktop"); desktops match a window to its desktop entry by that
+  // class (StartupWMClass on X11, the application id on Wayland), so it must
+  // not depend on what the file is called.
+  if (!environment.program_class.empty()) g_set_prgname(environment.program_class.c_str());
+  if (!environment.application_name.empty())
+    g_set_application_name(environment.application_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("failed to initialize GTK");
+  if (!environment.program_class.empty())
+    gdk_set_program_class(environment.program_class.c_str());
 
   WebKitWebsiteDataManager* data = nullptr;
   if (environment.user_data_folder) {
