@@ -11,7 +11,7 @@
 namespace vurn::shell::win32 {
 namespace {
 
-constexpr wchar_t window_class[] = L"VurnWindow";
+constexpr wchar_t top_level_class[] = L"VurnWindow";
 constexpr DWORD decorated_style = WS_OVERLAPPEDWINDOW;
 // Without decorations the window keeps its sizing border and taskbar button.
 constexpr DWORD undecorated_style = WS_POPUP | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -26,7 +26,7 @@ Result<void> register_class() {
     type.cbSize = sizeof(type);
     type.style = CS_HREDRAW | CS_VREDRAW;
     type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = window_class;
+    type.lpszClassName = top_level_class;
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     type.lpfnWndProc = DefWindowProcW;
@@ -86,7 +86,7 @@ Result<std::shared_ptr<Win32Window>> Win32Window::create(Host& host, const Windo
   std::shared_ptr<Win32Window> self(new Win32Window(host, options));
   // Created hidden where the system places it; sized once its monitor, and
   // so its DPI, is known.
-  HWND window = CreateWindowExW(0, window_class, widen(options.title).c_str(), decorated_style,
+  HWND window = CreateWindowExW(0, top_level_class, widen(options.title).c_str(), decorated_style,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return fail(last_error_text());
