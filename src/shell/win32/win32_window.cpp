@@ -98,10 +98,9 @@ Result<std::shared_ptr<Win32Window>> Win32Window::create(Host& host, const Windo
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(self->icon_));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self->icon_));
   }
-  RECT client{0, 0, scaled(options.inner_size.width, self->dpi_),
-              scaled(options.inner_size.height, self->dpi_)};
-  RECT outer = outer_rect_for_client(client, decorated_style, 0, self->dpi_);
-  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  SIZE outer = self->outer_size({scaled(options.inner_size.width, self->dpi_),
+                                 scaled(options.inner_size.height, self->dpi_)});
+  SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return self;
 }
@@ -126,10 +125,9 @@ LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO: {
-      RECT client{0, 0, scaled(min_inner_size_.width, dpi_), scaled(min_inner_size_.height, dpi_)};
-      RECT outer = outer_rect_for_client(client, style(), 0, dpi_);
-      auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-      info->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
+      SIZE outer = outer_size({scaled(min_inner_size_.width, dpi_),
+                               scaled(min_inner_size_.height, dpi_)});
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {outer.cx, outer.cy};
       return 0;
     }
     case WM_MOVE:
@@ -183,6 +181,19 @@ RECT Win32Window::client_rect() const {
   RECT client{};
   GetClientRect(window_, &client);
   return client;
+}
+
+SIZE Win32Window::outer_size(SIZE client) const {
+  // The frame as it is now, when the window shows one: exact whatever the
+  // system's frame metrics at this DPI say.
+  RECT outer{};
+  RECT inner{};
+  if (!IsIconic(window_) && GetWindowRect(window_, &outer) && GetClientRect(window_, &inner) &&
+      inner.right > 0 && inner.bottom > 0)
+    return {client.cx + (outer.right - outer.left) - inner.right,
+            client.cy + (outer.bottom - outer.top) - inner.bottom};
+  RECT wanted = outer_rect_for_client(RECT{0, 0, client.cx, client.cy}, style(), 0, dpi_);
+  return {wanted.right - wanted.left, wanted.bottom - wanted.top};
 }
 
 DWORD Win32Window::style() const {
@@ -248,9 +259,8 @@ Result<void> Win32Window::set_outer_position(PhysicalPosition position) {
 
 Result<void> Win32Window::set_inner_size(PhysicalSize size) {
   if (auto ok = alive(); !ok) return ok;
-  RECT client{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
-  RECT outer = outer_rect_for_client(client, style(), 0, dpi_);
-  if (!SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+  SIZE outer = outer_size({static_cast<LONG>(size.width), static_cast<LONG>(size.height)});
+  if (!SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
     return fail(last_error_text());
   return {};

@@ -58,6 +58,8 @@ class Win32Window final : public Window, public NativeWindow {
   Result<void> alive() const;
   DWORD style() const;
   RECT client_rect() const;
+  // The window's outer size for a client area of `client`.
+  SIZE outer_size(SIZE client) const;
   void resize_content();
   void on_destroyed();
 
