@@ -59,12 +59,13 @@ class Com {
   T* p_ = nullptr;
 };
 
-// A handler interface (one Invoke method) implemented by a callable.
-template <typename Interface, typename... Args>
-class Handler final : public Interface {
+// A COM object implementing one interface (besides IUnknown), reference
+// counted and deleted with its last reference.
+template <typename Interface>
+class ComObject : public Interface {
  public:
-  Handler(REFIID iid, std::function<HRESULT(Args...)> invoke)
-      : iid_(iid), invoke_(std::move(invoke)) {}
+  explicit ComObject(REFIID iid) : iid_(iid) {}
+  virtual ~ComObject() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -82,12 +83,22 @@ class Handler final : public Interface {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return invoke_(args...); }
 
  private:
   IID iid_;
-  std::function<HRESULT(Args...)> invoke_;
   std::atomic<ULONG> references_{1};
+};
+
+// A handler interface (one Invoke method) implemented by a callable.
+template <typename Interface, typename... Args>
+class Handler final : public ComObject<Interface> {
+ public:
+  Handler(REFIID iid, std::function<HRESULT(Args...)> invoke)
+      : ComObject<Interface>(iid), invoke_(std::move(invoke)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return invoke_(args...); }
+
+ private:
+  std::function<HRESULT(Args...)> invoke_;
 };
 
 template <typename Interface, typename... Args>

@@ -40,27 +40,13 @@ LPWSTR task_copy(const std::wstring& text) {
 }
 
 // The environment's options. The SDK's own implementation needs WRL.
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final : public webview2::ComObject<ICoreWebView2EnvironmentOptions> {
  public:
   EnvironmentOptions(std::wstring arguments, std::wstring language)
-      : arguments_(std::move(arguments)), language_(std::move(language)) {}
+      : ComObject(IID_ICoreWebView2EnvironmentOptions),
+        arguments_(std::move(arguments)),
+        language_(std::move(language)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copy_out(arguments_, value);
   }
@@ -103,7 +89,6 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   // The runtime version the SDK was built against: older runtimes are not
   // offered.
   std::wstring target_version_ = VURN_WEBVIEW2_TARGET_VERSION;
-  std::atomic<ULONG> references_{1};
 };
 
 // Runs the calling thread's messages until `done` holds. A quit message met
