@@ -9,7 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Dialogs and the program need a display; Wine's desktop starts with the
 # first program.
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "${BASH_SOURCE[0]}" "$@"
+  # Large enough for the program's window at its opening size: the system
+  # keeps a window within the screen.
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" bash "${BASH_SOURCE[0]}" "$@"
 fi
 prefix="$root/.cache/windows-prefix"
 
