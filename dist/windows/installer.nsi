@@ -3,9 +3,11 @@
 ;   makensis -DPRODUCT_NAME=Vurn -DPUBLISHER=vurn -DVERSION=0.2.6
 ;            -DIDENTIFIER=app.vurn.desktop -DEXE=build/src/vurn-desktop.exe
 ;            -DEXE_NAME=vurn-desktop.exe -DOUTFILE=build/Vurn-0.2.6-setup.exe
-;            dist/windows/installer.nsi
+;            -DLOADER=build/src/WebView2Loader.dll dist/windows/installer.nsi
 ;
-; ICON may name another icon file; the default is the program's.
+; ICON may name another icon file; the default is the program's. LOADER is
+; the web view runtime's loader, installed beside the program; a build
+; without the web view host has none.
 ;
 ; Switches, as the program's update hand-off passes them:
 ;   /S         silent: no window at all (NSIS's own switch, upper case only)
@@ -232,6 +234,9 @@ Section "Install"
   SetOutPath "$INSTDIR"
   Call WaitForProgramExit
   File "/oname=${EXE_NAME}" "${EXE}"
+  !ifdef LOADER
+    File "/oname=WebView2Loader.dll" "${LOADER}"
+  !endif
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   SetShellVarContext current
@@ -267,6 +272,9 @@ Section "Uninstall"
       "${PRODUCT_NAME} is still running. Close it and run the uninstaller again." /SD IDOK
     Abort
   ${EndIf}
+  !ifdef LOADER
+    Delete "$INSTDIR\WebView2Loader.dll"
+  !endif
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
 

@@ -9,18 +9,33 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Dialogs and the program need a display; Wine's desktop starts with the
 # first program.
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "${BASH_SOURCE[0]}" "$@"
+  # Large enough for the program's window at its opening size: the system
+  # keeps a window within the screen.
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" bash "${BASH_SOURCE[0]}" "$@"
 fi
 prefix="$root/.cache/windows-prefix"
 
 "$root/tools/windows/third_party.sh" "$prefix"
+
+# The WebView2 SDK from the machine's NuGet sources. Without it the program
+# is built without the web view host, which this step then says plainly; the
+# rest of the step runs all the same.
+sdk_args=()
+if sdk=$("$root/tools/windows/webview2_sdk.sh" "$root/.cache/nuget"); then
+  echo "windows: WebView2 SDK in $sdk"
+  sdk_args=(-DVURN_WEBVIEW2_SDK="$sdk")
+else
+  [[ $? == 3 ]] || exit 1
+  echo "windows: NO WebView2 SDK (no NuGet source answered): the program is built and" \
+       "tested WITHOUT its web view host" >&2
+fi
 
 # -O0 without debugger information, as a unity build: the quickest build
 # that runs the tests.
 VURN_BUILD_TYPE=Debug "$root/tools/build.sh" build-win \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DVURN_WINDOWS_PREFIX="$prefix" -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-  -DCMAKE_UNITY_BUILD=ON
+  -DCMAKE_UNITY_BUILD=ON "${sdk_args[@]}"
 
 WINEPREFIX=$(mktemp -d /tmp/vurn-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what the Windows program carries besides its code: a 64-bit
 # GUI-subsystem executable with the version information, the icon group and
-# the common-controls manifest, that needs no DLL beyond what Windows has.
+# the common-controls manifest, that needs no DLL beyond what Windows has and
+# what the installer ships beside it.
 #
 #   tools/windows/check_exe.sh EXE PRODUCT_NAME VERSION PUBLISHER
 #
@@ -75,18 +76,38 @@ for text in 'name=""Microsoft.Windows.Common-Controls""' 'version=""6.0.0.0""' \
   has "$manifest" "$text" || fail "manifest lacks: $text"
 done
 
-# The installer ships the executable alone. A DLL it imports that this machine
-# holds as a file (the MinGW runtime, a DLL beside the executable) is one that
-# Windows does not provide: it has to be linked in statically instead.
+# The installer ships the executable and, beside it, the web view's loader. A
+# DLL it imports that this machine holds as a file (the MinGW runtime, a DLL
+# beside the executable) is one that Windows does not provide: it has to be
+# linked in statically, unless it is one the installer ships and it is
+# there beside the executable, as shipped.
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 exe_dir=$(dirname "$exe")
+shipped_beside=(WebView2Loader.dll)
+imports=$("$objdump" -p "$exe")
 while read -r dll; do
   [[ -z "$dll" ]] && continue
-  found=$({ find "$exe_dir" -maxdepth 1 -iname "$dll"
+  beside=$(find "$exe_dir" -maxdepth 1 -iname "$dll" | head -n1)
+  shipped=0
+  for name in "${shipped_beside[@]}"; do
+    [[ "${dll,,}" == "${name,,}" ]] && shipped=1
+  done
+  if [[ $shipped == 1 ]]; then
+    [[ -n "$beside" ]] || fail "imports $dll, which is not beside it as the installer ships it"
+    continue
+  fi
+  found=$({ [[ -n "$beside" ]] && echo "$beside"
             find /usr/lib/gcc/x86_64-w64-mingw32 /usr/x86_64-w64-mingw32 -iname "$dll"
           } 2>/dev/null | head -n1 || true)
   [[ -z "$found" ]] || fail "imports $dll, which Windows does not provide ($found)"
-done < <("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
+done < <(sed -n 's/^\tDLL Name: //p' <<<"$imports")
+
+# Functions newer than the oldest Windows 10 are looked up at run time: an
+# import of one would stop the program from loading there.
+for function in SetProcessDpiAwarenessContext GetDpiForWindow AdjustWindowRectExForDpi; do
+  ! grep -qE "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$function\$" <<<"$imports" ||
+    fail "imports $function, which Windows 10 before 1703 lacks"
+done
 
 if [[ $failures -gt 0 ]]; then
   exit 1

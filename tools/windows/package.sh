@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packages the cross-built Windows program: strips a copy of the executable,
 # checks its resources and imports, then builds the per-user NSIS installer
-# around it.
+# around it and the web view's loader.
 #
 #   tools/windows/package.sh BUILD_DIR [INSTALLER_PATH]
 #
@@ -38,13 +38,20 @@ staging=$(mktemp -d "$build_dir/package.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 shipped="$staging/$(basename "$exe")"
 "${STRIP:-x86_64-w64-mingw32-strip}" -o "$shipped" "$exe"
+# The web view's loader ships beside the program, as the build placed it
+# (a build without the web view host has none).
+loader=()
+if [[ -f "$(dirname "$exe")/WebView2Loader.dll" ]]; then
+  cp "$(dirname "$exe")/WebView2Loader.dll" "$staging/"
+  loader=("-DLOADER=$staging/WebView2Loader.dll")
+fi
 
 "$root/tools/windows/check_exe.sh" "$shipped" "$product" "$version" "${value[VURN_PUBLISHER]}" >&2
 
 makensis -V2 -WX \
   "-DPRODUCT_NAME=$product" "-DPUBLISHER=${value[VURN_PUBLISHER]}" "-DVERSION=$version" \
   "-DIDENTIFIER=${value[VURN_APP_IDENTIFIER]}" "-DEXE=$shipped" "-DEXE_NAME=$(basename "$exe")" \
-  "-DOUTFILE=$installer" "$root/dist/windows/installer.nsi" >&2
+  "-DOUTFILE=$installer" "${loader[@]}" "$root/dist/windows/installer.nsi" >&2
 
 kind=$(file -b "$installer")
 if [[ "$kind" != "PE32+ executable (GUI) x86-64"* ]]; then

@@ -50,8 +50,10 @@ identifier=test.probe.app
 uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$identifier"
 
 x86_64-w64-mingw32-gcc -O1 -mwindows "$root/tools/windows/args_probe.c" -o "$work/probe.exe"
+# Stands in for the web view's loader, which ships beside the program.
+echo "loader" >"$work/WebView2Loader.dll"
 makensis -V1 -DPRODUCT_NAME="$product" -DPUBLISHER=probe -DVERSION=1.2.3 \
-  -DIDENTIFIER="$identifier" -DEXE="$work/probe.exe" \
+  -DIDENTIFIER="$identifier" -DEXE="$work/probe.exe" -DLOADER="$work/WebView2Loader.dll" \
   -DEXE_NAME=vurn-desktop.exe -DOUTFILE="$work/setup.exe" \
   "$root/dist/windows/installer.nsi"
 
@@ -88,6 +90,7 @@ is_missing() { [[ ! -e "$1" ]]; }
 run "$work/setup.exe" /S '/D=C:\Custom'
 check "program and uninstaller in the chosen folder" \
   test -f "$custom_dir/vurn-desktop.exe" -a -f "$custom_dir/uninstall.exe"
+check "the web view's loader beside the program" test -f "$custom_dir/WebView2Loader.dll"
 check "Start-menu shortcut" test -f "$shortcut"
 check "uninstall entry names the version" [ "$(registry_value DisplayVersion)" == 1.2.3 ]
 check "uninstall entry names the folder" [ "$(registry_value InstallLocation)" == 'C:\Custom' ]

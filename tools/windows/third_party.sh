@@ -25,26 +25,78 @@ work="$prefix.work"
 rm -rf "$work"
 mkdir -p "$prefix" "$work"
 
+# Debian's source packages need deb-src entries. Where apt has none, they are
+# derived from the machine's own entries (the same archives, suites, components
+# and keys, type deb-src), so the machine's configuration alone decides where
+# the sources come from.
 ensure_source_index() {
-  if apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources; then
+  if has_source_index; then
     return
   fi
-  local list=/etc/apt/sources.list.d/vurn-debian-sources.sources
-  echo "third-party: adding Debian's source index ($list)"
-  cat >"$list" <<'LIST'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+  local parts list
+  parts=$(apt-config shell parts Dir::Etc::sourceparts/d | sed -n "s/^parts='\\(.*\\)'$/\\1/p")
+  list=$(apt-config shell list Dir::Etc::sourcelist/f | sed -n "s/^list='\\(.*\\)'$/\\1/p")
+  local out="${parts%/}/vurn-source-packages"
+  local sources=() lists=() file
+  for file in "${parts%/}"/*.sources; do
+    [[ -f "$file" && "$file" != "$out.sources" ]] && sources+=("$file")
+  done
+  [[ -f "$list" ]] && lists+=("$list")
+  for file in "${parts%/}"/*.list; do
+    [[ -f "$file" && "$file" != "$out.list" ]] && lists+=("$file")
+  done
+  echo "third-party: adding deb-src entries beside apt's own ($out.*)"
+  rm -f "$out.sources" "$out.list"
+  if ((${#sources[@]})); then
+    deb822_sources "${sources[@]}" >"$out.sources"
+    [[ -s "$out.sources" ]] || rm -f "$out.sources"
+  fi
+  if ((${#lists[@]})); then
+    one_line_sources "${lists[@]}" >"$out.list"
+    [[ -s "$out.list" ]] || rm -f "$out.list"
+  fi
+  # An archive without sources makes update complain; what matters is that
+  # some source index arrived.
+  apt-get -q -o DPkg::Lock::Timeout=600 update >/dev/null 2>&1 || true
+  if ! has_source_index; then
+    echo "third-party: apt has no source index after adding deb-src entries" >&2
+    return 1
+  fi
+}
 
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-LIST
-  apt-get -q -o DPkg::Lock::Timeout=600 update >/dev/null
+has_source_index() {
+  apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources
+}
+
+# Each enabled deb822 stanza of type deb again, as type deb-src.
+deb822_sources() {
+  awk '
+    function flush() {
+      if (n && binary && enabled) {
+        if (printed) print ""
+        for (i = 1; i <= n; i++) print lines[i]
+        printed = 1
+      }
+      n = 0; binary = 0; enabled = 1
+    }
+    BEGIN { enabled = 1 }
+    FNR == 1 { flush() }
+    /^[ \t]*$/ { flush(); next }
+    /^#/ { next }
+    tolower($1) == "types:" {
+      for (i = 2; i <= NF; i++) if ($i == "deb") binary = 1
+      lines[++n] = "Types: deb-src"
+      next
+    }
+    tolower($1) == "enabled:" && tolower($2) == "no" { enabled = 0 }
+    { lines[++n] = $0 }
+    END { flush() }
+  ' "$@"
+}
+
+# Each one-line "deb ..." entry again as "deb-src ...".
+one_line_sources() {
+  sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' "$@"
 }
 
 # Unpacks Debian's source of package $1 (with Debian's patches) into $work/$1.

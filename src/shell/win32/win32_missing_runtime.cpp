@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "shell/win32/win32_com.h"
+
 namespace vurn::shell::win32 {
 namespace {
 
@@ -14,9 +16,12 @@ constexpr const wchar_t* download_page =
     L"https://developer.microsoft.com/microsoft-edge/webview2/";
 
 HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM argument, LONG_PTR) {
-  if (notification == TDN_HYPERLINK_CLICKED)
+  if (notification == TDN_HYPERLINK_CLICKED) {
+    // The shell's URL handlers may be COM objects that need an apartment.
+    ComApartment apartment;
     ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t*>(argument), nullptr, nullptr,
                   SW_SHOWNORMAL);
+  }
   return S_OK;
 }
 

@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <shellscalingapi.h>
 
+#include "shell/win32/win32_dpi.h"
+
 namespace vurn::shell::win32 {
 namespace {
 
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
-
-constexpr double standard_dpi = 96.0;
 
 // In shcore.dll from Windows 8.1 on; without it every monitor has the
 // standard 96 DPI.
@@ -27,7 +27,7 @@ double scale_of(HMONITOR monitor) {
   UINT x = 0;
   UINT y = 0;
   if (!get_dpi || FAILED(get_dpi(monitor, MDT_EFFECTIVE_DPI, &x, &y)) || x == 0) return 1.0;
-  return x / standard_dpi;
+  return x / static_cast<double>(standard_dpi);
 }
 
 BOOL CALLBACK add_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {

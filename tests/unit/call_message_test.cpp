@@ -1,0 +1,73 @@
+#include "bridge/call_message.h"
+
+#include <gtest/gtest.h>
+
+namespace vurn::bridge {
+namespace {
+
+using shell::PageCall;
+
+constexpr std::string_view call_address =
+    "vurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=K";
+
+TEST(PortableCallMessage, ReadsTheRelaysMessage) {
+  PageCall call;
+  ASSERT_TRUE(read_call_message(
+      "https://vurn.example\nt\n" + std::string(call_address) + "\n{\"a\":\"x\ny\"}\n", call));
+  EXPECT_EQ(call.origin, "https://vurn.example");
+  EXPECT_EQ(call.command, "plugin:app|version");
+  EXPECT_EQ(call.success_id, "1");
+  EXPECT_EQ(call.failure_id, "2");
+  EXPECT_EQ(call.content_type, "application/json");
+  EXPECT_EQ(call.invoke_key, "K");
+  // Line breaks after the address belong to the body.
+  EXPECT_EQ(call.body, "{\"a\":\"x\ny\"}\n");
+}
+
+TEST(PortableCallMessage, ReadsBytesWrittenOneCharacterPerByte) {
+  PageCall call;
+  ASSERT_TRUE(read_call_message("null\nb\nvurn-ipc://localhost/?upload=3&size=3&key=K\n"
+                                "\x01\xc3\xbf\x7f",
+                                call));
+  EXPECT_EQ(call.body, "\x01\xff\x7f");
+  EXPECT_EQ(call.command, "");
+  EXPECT_EQ(call.upload_id, "3");
+  EXPECT_EQ(call.upload_size, "3");
+}
+
+TEST(PortableCallMessage, ReadsEveryFieldOfTheAddressDecoded) {
+  PageCall call;
+  read_call_address("vurn-ipc://localhost/save_file?ok=5&err=6&kind=bytes&key=a%26b"
+                    "&body=u1&blobs=%5B%5B%22u2%22%2C%22%2Fx%22%5D%5D&unknown=1#frag",
+                    call);
+  EXPECT_EQ(call.command, "save_file");
+  EXPECT_EQ(call.content_type, "application/octet-stream");
+  EXPECT_EQ(call.invoke_key, "a&b");
+  EXPECT_EQ(call.body_upload, "u1");
+  EXPECT_EQ(call.blobs, "[[\"u2\",\"/x\"]]");
+}
+
+TEST(PortableCallMessage, AnAddressOfAnotherFormLeavesTheCallAsItWas) {
+  PageCall call;
+  call.command = "before";
+  read_call_address("https://vurn.example/print_page?key=K", call);
+  EXPECT_EQ(call.command, "before");
+  EXPECT_EQ(call.invoke_key, "");
+}
+
+TEST(PortableCallMessage, RefusesMessagesOutOfForm) {
+  for (std::string_view message : {
+           "",
+           "https://vurn.example",
+           "https://vurn.example\nt\nvurn-ipc://localhost/x",  // no body line
+           "https://vurn.example\nx\nvurn-ipc://localhost/x\n{}",  // unknown form
+           "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xc4\x80",  // not one byte
+           "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xff",  // not UTF-8
+       }) {
+    PageCall call;
+    EXPECT_FALSE(read_call_message(std::string(message), call)) << message;
+  }
+}
+
+}  // namespace
+}  // namespace vurn::bridge
