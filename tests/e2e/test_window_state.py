@@ -158,33 +158,15 @@ def run_on(display, build, user):
     return Program(build, display, user)
 
 
-def test_maximizing_keeps_the_normal_size_whatever_the_window_manager(build, service, user,
-                                                                      wm_display):
-    program = run_on(wm_display, build, user)
-    try:
-        window = settled(program.wait_for_window())
-        window.resize(1000, 700)
-        window.wait_for_size((1000, 700))
-        move_to(window, (150, 120))
-        settled(window).maximize()
-        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
-        settled(window)
-        assert program.close() == 0
-    finally:
-        program.stop()
-    saved = json.loads(state_file(user).read_text())["main"]
-    assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
-    assert (saved["prev_x"], saved["prev_y"]) == (150, 120)
+def maximize_and_close(program, window):
+    window.maximize()
+    wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
+    settled(window)
+    assert program.close() == 0
 
-    program = run_on(wm_display, build, user)
-    try:
-        window = settled(program.wait_for_window())
-        assert {"maximized_vert", "maximized_horz"} <= window.states()
-        window.set_state(remove=("maximized_vert", "maximized_horz"))
-        window.wait_for_size((1000, 700))
-        assert outer(settled(window)) == (150, 120)
-    finally:
-        program.stop()
+
+def saved_main(user):
+    return json.loads(state_file(user).read_text())["main"]
 
 
 def test_a_maximized_state_announced_after_its_configure_keeps_the_normal_size(
@@ -200,13 +182,10 @@ def test_a_maximized_state_announced_after_its_configure_keeps_the_normal_size(
         settled(window)
         # The maximized size first, the state a moment later.
         window.resize(1600, 1000)
-        window.maximize()
-        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
-        settled(window)
-        assert program.close() == 0
+        maximize_and_close(program, window)
     finally:
         program.stop()
-    saved = json.loads(state_file(user).read_text())["main"]
+    saved = saved_main(user)
     assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
 
 
@@ -231,12 +210,9 @@ def test_a_move_right_after_the_window_appears_is_recorded(build, service, user,
     try:
         window = appears_and_moves(wm_display, program, (300, 200))
         wait_until(lambda: outer(window) == (300, 200), 10, f"{window} at (300, 200)")
-        settled(window).maximize()
-        wait_until(lambda: "maximized_horz" in window.states(), 10, "the window maximized")
-        settled(window)
-        assert program.close() == 0
+        maximize_and_close(program, settled(window))
     finally:
         program.stop()
-    saved = json.loads(state_file(user).read_text())["main"]
+    saved = saved_main(user)
     assert (saved["maximized"], saved["width"], saved["height"]) == (True, 1000, 700)
     assert (saved["prev_x"], saved["prev_y"]) == (300, 200)

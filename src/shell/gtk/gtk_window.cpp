@@ -342,7 +342,8 @@ gboolean GtkShellWindow::decide_response(WebKitResponsePolicyDecision* decision)
   // have stopped a refused load before it got here, and without them this
   // is where it stops (its request has been sent by then).
   if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
-  const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const char* uri = webkit_uri_response_get_uri(response);
   if (navigation_hook_(uri ? uri : "") == Navigation::allow) return FALSE;
   refused_response_ = true;
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
