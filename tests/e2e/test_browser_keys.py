@@ -26,9 +26,10 @@ def test_the_find_bar_finds_text_on_the_page(launch, service, display):
     service.route_dashboard(script_page("""
       document.body.insertAdjacentHTML('beforeend',
           '<p>' + 'Quiet lines.<br>'.repeat(80) + 'The ' + 'zebra' + 'corn hides here.</p>');
-      const timer = setInterval(() => {
+      let last = '';
+      setInterval(() => {
         const text = String(getSelection());
-        if (text) { clearInterval(timer); report(text); }
+        if (text !== last) { last = text; report(text); }
       }, 100);"""))
     window = launch().wait_for_window()
     service.wait_for_request(DASHBOARD_PATH)
@@ -36,14 +37,15 @@ def test_the_find_bar_finds_text_on_the_page(launch, service, display):
     window.key("ctrl+f")
     display.run("xdotool", "type", "--delay", "20", "zebracorn")
     display.key("Return")
-    assert service.wait_for_report(timeout=15).lower() == "zebracorn"
+    # The bar searches as the word is typed: the selection grows to the whole word.
+    wait_until(lambda: "zebracorn" in [str(r).lower() for r in service.reports()], 15,
+               "the word selected")
 
 
 def test_alt_left_and_alt_right_step_through_the_history(launch, service):
     service.route_dashboard(script_page(
-        "addEventListener('pageshow', () => report('dashboard'));"
-        "setTimeout(() => { if (!sessionStorage.went) {"
-        " sessionStorage.went = 1; location.href = '/second'; } }, 300);"))
+        "addEventListener('pageshow', () => report('dashboard').then(() => {"
+        " if (!sessionStorage.went) { sessionStorage.went = 1; location.href = '/second'; } }));"))
     service.route("/second", script_page("addEventListener('pageshow', () => report('second'));"))
     window = launch().wait_for_window()
     wait_until(lambda: service.reports() == ["dashboard", "second"], 20, "the second page")

@@ -54,6 +54,10 @@ def test_a_download_asks_where_to_save_and_writes_the_bytes(launch, service, dis
     expected = DATA if start == "server" else b"made in the page\n"
     wait_until(lambda: files_under(user.home) == [name], 20, "the download in place")
     wait_until(lambda: (user.home / name).read_bytes() == expected, 20, "all of it")
+    # The window's download bar says so.
+    main = program.wait_for_window()
+    wait_until(lambda: "downloaded" in " ".join(main.screenshot().text()).lower(), 15,
+               "the download bar's word")
 
 
 def test_cancelling_the_dialog_leaves_no_file(launch, service, display, user):
