@@ -11,6 +11,14 @@ DEFAULT_SIZE = (1280, 860)
 MINIMUM_SIZE = (760, 480)
 
 
+def test_the_window_is_classed_after_the_application_identifier(app):
+    # What the desktop entry's StartupWMClass names: the desktop matches the
+    # window to the entry and its icon, whatever the executable is called.
+    window = app.wait_for_window()
+    out = window.display.run("xprop", "-id", str(window.id), "WM_CLASS")
+    assert out.split("=", 1)[1].strip() == '"app.vurn.desktop", "app.vurn.desktop"'
+
+
 def test_one_window_titled_vurn_at_the_default_size(app):
     window = app.wait_for_window()
     window.wait_for_size(DEFAULT_SIZE)
