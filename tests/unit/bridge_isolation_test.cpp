@@ -22,11 +22,15 @@ class BridgeIsolation : public vurn::test::CommandFixture {
     if (!input.service_port.empty() && input.service_port != "443")
       dashboard += ":" + input.service_port;
     // The run's key, as the bridge script carries it.
-    std::string script = app->page_scripts().at(0);
+    std::string script = host().page_scripts().at(0);
     auto at = script.find("const KEY = \"") + 13;
     key = script.substr(at, script.find('"', at) - at);
     ASSERT_EQ(key.size(), 32u);
   }
+
+  // The application as the backend sees it: a private base, which only a
+  // C-style cast may name.
+  vurn::shell::Host& host() { return (vurn::shell::Host&)*app; }
 
   // Sends one message as the transport delivers it; returns the index of its
   // answer.
@@ -34,7 +38,7 @@ class BridgeIsolation : public vurn::test::CommandFixture {
     auto sink = std::make_shared<vurn::test::RecordingSink>();
     sinks.push_back(sink);
     message.reply = sink;
-    app->on_page_call(window.get(), std::move(message));
+    host().on_page_call(window.get(), std::move(message));
     platform->drain();
     return sinks.size() - 1;
   }
@@ -125,7 +129,7 @@ TEST_F(BridgeIsolation, WrongKeysAreReportedOncePerDocument) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 20; ++i) send(call(frame, "plugin:app|version", wrong_key));
   for (int i = 0; i < 5; ++i) send(part(frame, "new", "x", wrong_key));
-  app->on_document_started(*window);
+  host().on_document_started(*window);
   send(call(frame, "plugin:app|version", wrong_key));
   send(call(frame, "plugin:app|version", wrong_key));
   std::string written = testing::internal::GetCapturedStderr();
@@ -138,7 +142,7 @@ TEST_F(BridgeIsolation, WrongKeysAreReportedOncePerDocument) {
 TEST_F(BridgeIsolation, WrongKeyLinesAreBoundedPerRun) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 100; ++i) {
-    app->on_document_started(*window);
+    host().on_document_started(*window);
     send(call(frame, "plugin:app|version", wrong_key));
   }
   std::string written = testing::internal::GetCapturedStderr();
