@@ -114,14 +114,37 @@ TEST_F(BridgeIsolation, APartOfAnUploadNobodyOpenedIsRefused) {
   EXPECT_EQ(answer_of(send(part(dashboard, "1", "x", key))).value, "unknown upload");
 }
 
+// The answer's text as sent, JSON or not.
+struct TextSink : vurn::shell::ReplySink {
+  void answer(bool success, std::string json) override {
+    text = (success ? "ok " : "error ") + json;
+  }
+  void refuse(std::string reason) override { text = "refused " + reason; }
+  void drop() override { text = "dropped"; }
+  std::string text;
+};
+
 // Every name is a name: the policy refuses those it does not list, with the
-// name as sent.
+// name as sent (a lone surrogate arrives in its WTF-8 form and goes back as
+// its JSON escape).
 TEST_F(BridgeIsolation, OddCommandNamesAreRefusedByThePolicy) {
-  for (std::string name : {std::string(), std::string("print_page\0", 11),
-                           std::string("\0", 1), std::string("\xED\xA0\x80")}) {
-    auto answer = answer_of(send(call(dashboard, name, key)));
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.value, "Command " + name + " not allowed by ACL");
+  struct Case {
+    std::string name;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"", R"(error "Command  not allowed by ACL")"},
+      {std::string("print_page\0", 11), R"(error "Command print_page\u0000 not allowed by ACL")"},
+      {std::string("\0", 1), R"(error "Command \u0000 not allowed by ACL")"},
+      {"\xED\xA0\x80", R"(error "Command \uD800 not allowed by ACL")"},
+  };
+  for (const auto& c : cases) {
+    auto message = call(dashboard, c.name, key);
+    auto sink = std::make_shared<TextSink>();
+    message.reply = sink;
+    host().on_page_call(window.get(), std::move(message));
+    platform->drain();
+    EXPECT_EQ(sink->text, c.answer);
   }
 }
 
