@@ -22,11 +22,15 @@ class BridgeIsolation : public vurn::test::CommandFixture {
     if (!input.service_port.empty() && input.service_port != "443")
       dashboard += ":" + input.service_port;
     // The run's key, as the bridge script carries it.
-    std::string script = app->page_scripts().at(0);
+    std::string script = host().page_scripts().at(0);
     auto at = script.find("const KEY = \"") + 13;
     key = script.substr(at, script.find('"', at) - at);
     ASSERT_EQ(key.size(), 32u);
   }
+
+  // The application as the backend sees it: a private base, which only a
+  // C-style cast may name.
+  vurn::shell::Host& host() { return (vurn::shell::Host&)*app; }
 
   // Sends one message as the transport delivers it; returns the index of its
   // answer.
@@ -34,7 +38,7 @@ class BridgeIsolation : public vurn::test::CommandFixture {
     auto sink = std::make_shared<vurn::test::RecordingSink>();
     sinks.push_back(sink);
     message.reply = sink;
-    app->on_page_call(window.get(), std::move(message));
+    host().on_page_call(window.get(), std::move(message));
     platform->drain();
     return sinks.size() - 1;
   }
@@ -110,14 +114,37 @@ TEST_F(BridgeIsolation, APartOfAnUploadNobodyOpenedIsRefused) {
   EXPECT_EQ(answer_of(send(part(dashboard, "1", "x", key))).value, "unknown upload");
 }
 
+// The answer's text as sent, JSON or not.
+struct TextSink : vurn::shell::ReplySink {
+  void answer(bool success, std::string json) override {
+    text = (success ? "ok " : "error ") + json;
+  }
+  void refuse(std::string reason) override { text = "refused " + reason; }
+  void drop() override { text = "dropped"; }
+  std::string text;
+};
+
 // Every name is a name: the policy refuses those it does not list, with the
-// name as sent.
+// name as sent (a lone surrogate arrives in its WTF-8 form and goes back as
+// its JSON escape).
 TEST_F(BridgeIsolation, OddCommandNamesAreRefusedByThePolicy) {
-  for (std::string name : {std::string(), std::string("print_page\0", 11),
-                           std::string("\0", 1), std::string("\xED\xA0\x80")}) {
-    auto answer = answer_of(send(call(dashboard, name, key)));
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.value, "Command " + name + " not allowed by ACL");
+  struct Case {
+    std::string name;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"", R"(error "Command  not allowed by ACL")"},
+      {std::string("print_page\0", 11), R"(error "Command print_page\u0000 not allowed by ACL")"},
+      {std::string("\0", 1), R"(error "Command \u0000 not allowed by ACL")"},
+      {"\xED\xA0\x80", R"(error "Command \uD800 not allowed by ACL")"},
+  };
+  for (const auto& c : cases) {
+    auto message = call(dashboard, c.name, key);
+    auto sink = std::make_shared<TextSink>();
+    message.reply = sink;
+    host().on_page_call(window.get(), std::move(message));
+    platform->drain();
+    EXPECT_EQ(sink->text, c.answer);
   }
 }
 
@@ -125,7 +152,7 @@ TEST_F(BridgeIsolation, WrongKeysAreReportedOncePerDocument) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 20; ++i) send(call(frame, "plugin:app|version", wrong_key));
   for (int i = 0; i < 5; ++i) send(part(frame, "new", "x", wrong_key));
-  app->on_document_started(*window);
+  host().on_document_started(*window);
   send(call(frame, "plugin:app|version", wrong_key));
   send(call(frame, "plugin:app|version", wrong_key));
   std::string written = testing::internal::GetCapturedStderr();
@@ -138,7 +165,7 @@ TEST_F(BridgeIsolation, WrongKeysAreReportedOncePerDocument) {
 TEST_F(BridgeIsolation, WrongKeyLinesAreBoundedPerRun) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 100; ++i) {
-    app->on_document_started(*window);
+    host().on_document_started(*window);
     send(call(frame, "plugin:app|version", wrong_key));
   }
   std::string written = testing::internal::GetCapturedStderr();
