@@ -1,8 +1,10 @@
 #include "shell/gtk/gtk_permissions.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_reader.h"
 #include "codec/url.h"
 
 namespace vurn::shell::gtk {
@@ -32,9 +34,10 @@ NotificationChoices::NotificationChoices(std::optional<std::filesystem::path> fi
   if (!file_) return;
   std::ifstream in(*file_);
   if (!in) return;
-  auto json = nlohmann::json::parse(in, nullptr, false);
-  if (!json.is_object()) return;  // unreadable: asked again
-  for (const auto& [origin, allowed] : json.items())
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto json = codec::read_json(text);
+  if (!json || !json->is_object()) return;  // unreadable: asked again
+  for (const auto& [origin, allowed] : json->items())
     if (allowed.is_boolean()) choices_[origin] = allowed.get<bool>();
 }
 
