@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "app/application.h"
 #include "app/settings.h"
@@ -48,10 +49,15 @@ struct Fault {
   const char* download_error;
   // Asked by a name that the server's certificate does not cover.
   bool other_host = false;
-  // The whole request's limit; eleven requests over new connections take
-  // longer than a stall needs to show.
+  // The whole request's limit: short where only the limit ends the fault;
+  // ample where the fault ends by itself, so that a loaded machine's slow
+  // handshake is not taken for it (eleven redirects need more too).
   std::chrono::milliseconds timeout = short_timeout;
+  // The check's limit where it differs from the download's.
+  std::optional<std::chrono::milliseconds> check_timeout = std::nullopt;
 };
+
+constexpr std::chrono::milliseconds ends_by_itself = 10s;
 
 // Mid-body faults start with a body that would be a manifest's beginning.
 const Fault faults[] = {
@@ -60,23 +66,23 @@ const Fault faults[] = {
      Route{.body = "{\"version\":", .content_length = "1000", .after_body = "stall"}, "timed out",
      "timed out"},
     {"closes mid-body", Route{.body = "{\"version\":", .content_length = "1000"},
-     "error reading response body", "error reading response body"},
+     "error reading response body", "error reading response body", false, ends_by_itself},
     {"resets mid-body",
      Route{.body = "{\"version\":", .content_length = "1000", .after_body = "reset"},
-     "error reading response body", "error reading response body"},
+     "error reading response body", "error reading response body", false, ends_by_itself},
     // Slowly, so that the client holds a few MiB when its time is up.
     {"sends 1 GiB",
      Route{.content_length = std::to_string(one_gib),
            .stream_bytes = one_gib,
            .stream_pause_seconds = 0.005},
-     "the body is longer than 16777216 bytes", "timed out"},
+     "the body is longer than 16777216 bytes", "timed out", false, short_timeout, ends_by_itself},
     {"sends without end",
      Route{.content_length = "none", .stream_bytes = -1, .stream_pause_seconds = 0.005},
      "timed out", "timed out"},
     {"redirects to itself", Route{.status = 302, .headers = {{"Location", "/bad"}}},
-     "Maximum (10) redirects followed", "Maximum (10) redirects followed", false, 10s},
+     "Maximum (10) redirects followed", "Maximum (10) redirects followed", false, ends_by_itself},
     {"shows a certificate for another host", Route{.body = "{}"}, "certificate",
-     "certificate", true},
+     "certificate", true, ends_by_itself},
 };
 
 class UpdateFaults : public testing::Test {
@@ -160,7 +166,7 @@ TEST_F(UpdateFaults, EachFaultEndsTheCheckWithAnErrorAndTheNextCheckSucceeds) {
   for (const auto& fault : faults) {
     server_->route("/bad", fault.route);
     auto u = updater();
-    u.timeout = fault.timeout;
+    u.timeout = fault.check_timeout.value_or(fault.timeout);
     u.settings.endpoints = {url_of(fault)};
     auto result = vurn::update::check_for_update(u);
     ASSERT_FALSE(result) << fault.name;
