@@ -1,4 +1,4 @@
-// A page call as the GTK transport receives it, decoded as the bridge does:
+// A page call as the transports receive it, decoded as the bridge does:
 // the relay's message (origin, body form, address, body) and the strings
 // that travelled apart from it; then the access policy and routing answers,
 // which repeat the command name back to the page.
@@ -7,10 +7,10 @@
 // separately sent strings).
 #include <charconv>
 
+#include "bridge/call_message.h"
 #include "bridge/command_key.h"
 #include "bridge/transport.h"
 #include "policy/access_policy.h"
-#include "shell/gtk/ipc_request.h"
 #include "support.h"
 
 namespace {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   shell::PageCall call;
-  if (!shell::gtk::read_call_message(std::string(message), call)) return 0;
+  if (!bridge::read_call_message(std::string(message), call)) return 0;
 
   if (!call.upload_id.empty()) {
     // A part of an upload: only its size is read.

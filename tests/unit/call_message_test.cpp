@@ -24,15 +24,49 @@ TEST(PortableCallMessage, ReadsTheRelaysMessage) {
   EXPECT_EQ(call.body, "{\"a\":\"x\ny\"}\n");
 }
 
+// The first part of an upload asks for a new one; later parts name it.
 TEST(PortableCallMessage, ReadsBytesWrittenOneCharacterPerByte) {
-  PageCall call;
-  ASSERT_TRUE(read_call_message("null\nb\nvurn-ipc://localhost/?upload=3&size=3&key=K\n"
-                                "\x01\xc3\xbf\x7f",
-                                call));
-  EXPECT_EQ(call.body, "\x01\xff\x7f");
-  EXPECT_EQ(call.command, "");
-  EXPECT_EQ(call.upload_id, "3");
-  EXPECT_EQ(call.upload_size, "3");
+  struct Case {
+    const char* query;
+    const char* upload_id;
+    const char* upload_size;
+  };
+  const Case cases[] = {{"?upload=new&size=3&key=K", "new", "3"},
+                        {"?upload=3&size=3&key=K", "3", "3"},
+                        {"?upload=3&key=K", "3", ""}};
+  for (const auto& c : cases) {
+    PageCall call;
+    ASSERT_TRUE(read_call_message(
+        "null\nb\nvurn-ipc://localhost/" + std::string(c.query) + "\n\x01\xc3\xbf\x7f", call))
+        << c.query;
+    EXPECT_EQ(call.body, "\x01\xff\x7f") << c.query;
+    EXPECT_EQ(call.command, "") << c.query;
+    EXPECT_EQ(call.upload_id, c.upload_id) << c.query;
+    EXPECT_EQ(call.upload_size, c.upload_size) << c.query;
+  }
+}
+
+// NUL and the WTF-8 form of a lone surrogate are kept, so that a refusal can
+// name the command exactly as sent.
+TEST(PortableCallMessage, CommandNamesAreReadAsBytes) {
+  struct Case {
+    const char* path;
+    std::string command;
+  };
+  const Case cases[] = {{"", ""},
+                        {"a%00b", std::string("a\0b", 3)},
+                        {"%ED%A0%80", "\xED\xA0\x80"},
+                        {"%ed%a0%80x", "\xED\xA0\x80x"},
+                        {"%FF%C0", "\xFF\xC0"},
+                        {"plugin%3Aapp%7Cversion", "plugin:app|version"}};
+  for (const auto& c : cases) {
+    PageCall call;
+    ASSERT_TRUE(read_call_message("https://vurn.example\nt\nvurn-ipc://localhost/" +
+                                      std::string(c.path) + "?ok=1&err=2&kind=json&key=K\n{}",
+                                  call));
+    EXPECT_EQ(call.command, c.command) << c.path;
+    EXPECT_EQ(call.invoke_key, "K") << c.path;
+  }
 }
 
 TEST(PortableCallMessage, ReadsEveryFieldOfTheAddressDecoded) {

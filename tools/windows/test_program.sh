@@ -13,11 +13,12 @@ wine=/usr/lib/wine/wine64
 [[ -n "${DISPLAY:-}" ]] || { echo "test_program: needs a display" >&2; exit 2; }
 work=$(mktemp -d)
 export WINEPREFIX="${WINEPREFIX:-$work/prefix}" WINEDEBUG=-all
-trap 'rm -rf "$work"' EXIT
+# Wine's server may still be writing the prefix when the program has ended.
+trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 # A program with the web view host asks the runtime's loader; Wine then
 # names the DLLs it loads, so that the answer is known to come from there.
 with_loader=0
-if x86_64-w64-mingw32-objdump -p "$exe" | grep -qi "DLL Name: WebView2Loader.dll"; then
+if grep -qi "DLL Name: WebView2Loader.dll" <<<"$(x86_64-w64-mingw32-objdump -p "$exe")"; then
   with_loader=1
   [[ -f "$(dirname "$exe")/WebView2Loader.dll" ]] ||
     { echo "test_program: WebView2Loader.dll is not beside $exe" >&2; exit 1; }

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "bridge/call_message.h"
 #include "generated/embedded.h"
-#include "shell/gtk/ipc_request.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -89,7 +89,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message,
   auto* receiver = static_cast<Receiver*>(data);
   PageCall call;
   call.reply = std::make_shared<MessageReply>(reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message) || !read_call_message(text_of(message), call)) {
+  if (!jsc_value_is_string(message) || !bridge::read_call_message(text_of(message), call)) {
     call.reply->drop();
     return TRUE;
   }
