@@ -15,7 +15,8 @@ triple=x86_64-w64-mingw32
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 
 stamp="$prefix/.built-by"
-want=$(sha256sum "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -c1-16)
+# Contents only: the same script run from another path or checkout is the same build.
+want=$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -c1-16)
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then
   echo "third-party: up to date in $prefix"
   exit 0
