@@ -158,4 +158,15 @@ TEST(FileDialogMessages, AMalformedAnswerIsRefusedWithOneText) {
   }
 }
 
+// Nesting is bounded where the text is read, like every JSON from outside.
+TEST(FileDialogMessages, DeeplyNestedMessagesAreRefusedWithTheirOrdinaryText) {
+  for (std::size_t levels : {std::size_t{60'000}, std::size_t{1'000'000}}) {
+    std::string deep = std::string(levels, '[') + std::string(levels, ']');
+    auto answer = decode_file_dialog_answer(R"({"chosen":)" + deep + "}");
+    ASSERT_FALSE(answer) << levels;
+    EXPECT_EQ(answer.error(), "the file dialog answer is not valid");
+    EXPECT_FALSE(decode_file_dialog_request(R"({"kind":"save","title":)" + deep + "}")) << levels;
+  }
+}
+
 }  // namespace

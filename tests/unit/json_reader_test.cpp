@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/gtk/file_dialog_messages.h"
 #include "state/window_state_file.h"
 #include "update/manifest.h"
 
@@ -76,7 +75,8 @@ TEST(JsonReader, OtherFaultsKeepTheParsersMessage) {
 const std::string deep_feed_body = nested_arrays(60'000);
 const std::string deeper_body = nested_arrays(1'000'000);
 
-// A page call's arguments are checked in bridge_transport_test.
+// A page call's arguments are checked in bridge_transport_test, the file
+// dialog helper's messages in file_dialog_messages_test.
 TEST(JsonReader, EveryOutsideDocumentIsRefusedWithItsPathsOrdinaryError) {
   for (const auto* body : {&deep_feed_body, &deeper_body}) {
     auto manifest = vurn::update::read_manifest_body(*body);
@@ -91,13 +91,6 @@ TEST(JsonReader, EveryOutsideDocumentIsRefusedWithItsPathsOrdinaryError) {
     auto records = vurn::state::parse_window_state(R"({"main":)" + *body + "}");
     ASSERT_FALSE(records);
     EXPECT_EQ(records.error(), "not valid JSON");
-
-    auto answer = vurn::shell::gtk::decode_file_dialog_answer(R"({"chosen":)" + *body + "}");
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), "the file dialog answer is not valid");
-    auto request =
-        vurn::shell::gtk::decode_file_dialog_request(R"({"kind":"save","title":)" + *body + "}");
-    EXPECT_FALSE(request);
   }
 }
 
