@@ -52,13 +52,15 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
                                           platform_.website_policies(), nullptr));
   content_ = content;  // the web view holds it as long as this window does
   platform_.configure_webview(webview_);
+  // Before the browser chrome's error page: a load the navigation policy
+  // refuses when it fails keeps the page it left, with no error page.
+  g_signal_connect(webview_, "load-failed", G_CALLBACK(on_load_failed), this);
   chrome_ = std::make_unique<BrowserChrome>(platform_, window_, webview_, *this);
   gtk_container_add(GTK_CONTAINER(window_), chrome_->content());
 
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load_changed), this);
-  g_signal_connect(webview_, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
