@@ -27,6 +27,7 @@ def trickle(name, stop, declared=64 << 20, piece=64 << 10, pause=0.2, limit=60):
     connection: a download that runs until cancelled or breaks off on cue."""
     def pieces():
         deadline = time.monotonic() + limit
+        yield os.urandom(piece)
         while not stop.wait(pause) and time.monotonic() < deadline:
             yield os.urandom(piece)
 
@@ -142,8 +143,15 @@ def test_cancel_on_the_bar_stops_a_running_download_and_leaves_no_file(launch, s
         wait_for_partial(user.home, "big.bin")
 
         def cancel_button():
-            return next(((x, y) for word, x, y in main.screenshot().words() if word == "Cancel"),
-                        None)
+            # The bar's corner alone, then the whole window: read with the
+            # rest of the window, OCR sometimes drops the button's word.
+            shot = main.screenshot()
+            top = shot.height - 120
+            for upper, picture in ((top, shot.crop(0, top, shot.width // 2, 120)), (0, shot)):
+                for word, x, y in picture.words():
+                    if word == "Cancel":
+                        return x, upper + y
+            return None
         main.click(*wait_until(cancel_button, 20, "the bar's Cancel"))
         wait_until(lambda: files_under(user.home) == [], 20, "the partial file to go")
         wait_until(lambda: "cancelled" in bar_text(main), 15, "the bar to say cancelled")
@@ -166,3 +174,22 @@ def test_a_download_broken_off_leaves_no_file_and_says_it_failed(launch, service
         assert files_under(user.home) == []
     finally:
         broken.set()
+
+
+def test_a_download_broken_off_while_the_dialog_is_open_leaves_no_file(launch, service, display,
+                                                                       user):
+    broken = threading.Event()
+    broken.set()  # one piece, then the end of the connection
+    service.route("/files/cut.bin", trickle("cut.bin", broken))
+    service.route_dashboard(script_page("setTimeout(() => { location.href = '/files/cut.bin'; }, 300);"))
+    program = launch()
+    dialog = dialog_of(program, SAVE_TITLE)
+    service.wait_for_request("/files/cut.bin")
+    time.sleep(2)  # the connection ends while the dialog is still open
+    focus(display, dialog)
+    time.sleep(0.5)
+    display.key("Return")
+    main = program.wait_for_window()
+    wait_until(lambda: "failed" in bar_text(main), 20, "the bar to say failed")
+    time.sleep(1)
+    assert files_under(user.home) == []
