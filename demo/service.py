@@ -45,6 +45,9 @@ class Request:
 @dataclasses.dataclass
 class Response:
     status: int = 200
+    # Bytes, or an iterable of bytes sent piece by piece as it yields them and
+    # followed by the end of the connection; such a body is sent with the
+    # Content-Length of the headers, so one that yields less is cut short.
     body: bytes = b""
     headers: dict = dataclasses.field(default_factory=dict)
 
@@ -249,11 +252,19 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(response.status)
         for name, value in response.headers.items():
             self.send_header(name, value)
-        if response.status not in (204, 304):
+        streamed = not isinstance(response.body, bytes)
+        if response.status not in (204, 304) and not streamed:
             self.send_header("Content-Length", str(len(response.body)))
         self.end_headers()
-        if self.command != "HEAD" and response.status not in (204, 304):
+        if self.command == "HEAD" or response.status in (204, 304):
+            return
+        if not streamed:
             self.wfile.write(response.body)
+            return
+        self.close_connection = True
+        for piece in response.body:
+            self.wfile.write(piece)
+            self.wfile.flush()
 
     do_HEAD = do_POST = do_PUT = do_DELETE = do_OPTIONS = do_GET
 

@@ -49,13 +49,27 @@ class Image:
 
     def text(self, scale=3):
         """The lines of text in the picture, read by OCR (tesseract) at SCALE times the size."""
+        read = self._ocr(scale)
+        return [line.strip() for line in read.splitlines() if line.strip()]
+
+    def words(self, scale=3):
+        """The words read by OCR, each as (text, x, y) with (X, Y) its centre in the picture."""
+        found = []
+        for row in self._ocr(scale, "tsv").splitlines()[1:]:
+            fields = row.split("\t")
+            if len(fields) == 12 and fields[11].strip():
+                left, top, width, height = (int(n) for n in fields[6:10])
+                found.append((fields[11].strip(), (left + width // 2) // scale,
+                              (top + height // 2) // scale))
+        return found
+
+    def _ocr(self, scale, *config):
         header = f"P6\n{self.width} {self.height}\n255\n".encode()
         larger = subprocess.run(["convert", "ppm:-", "-resize", f"{scale * 100}%", "png:-"],
                                 input=header + self._rgb, capture_output=True, check=True,
                                 timeout=30).stdout
-        read = subprocess.run(["tesseract", "stdin", "stdout"], input=larger, capture_output=True,
-                              check=True, timeout=60).stdout.decode()
-        return [line.strip() for line in read.splitlines() if line.strip()]
+        return subprocess.run(["tesseract", "stdin", "stdout", *config], input=larger,
+                              capture_output=True, check=True, timeout=60).stdout.decode()
 
     def colours(self):
         """The set of distinct colours in the picture."""
