@@ -251,4 +251,10 @@ Result<std::string> parse_host(std::string_view input, bool special) {
   return parse_domain(input);
 }
 
+bool is_subdomain_of(std::string_view host, std::string_view base) {
+  // Compared without forming "." + base.
+  return host.size() > base.size() && host.ends_with(base) &&
+         host[host.size() - base.size() - 1] == '.';
+}
+
 }  // namespace vurn::codec

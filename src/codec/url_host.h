@@ -15,4 +15,8 @@ namespace vurn::codec {
 // percent-encoded.
 Result<std::string> parse_host(std::string_view input, bool special);
 
+// Whether `host` ends in "." + `base`: a subdomain of `base`, not `base`
+// itself.
+bool is_subdomain_of(std::string_view host, std::string_view base);
+
 }  // namespace vurn::codec

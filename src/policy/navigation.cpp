@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/application.h"
+#include "codec/url_host.h"
 #include "commands/opener_facility.h"
 #include "support/text.h"
 
@@ -27,11 +28,9 @@ void hand_off(const ExternalLauncher& launch, const codec::Url& url) {
 
 shell::Navigation decide_navigation(std::string_view service_host, const codec::Url& url) {
   std::string_view host = url.host ? std::string_view(*url.host) : std::string_view();
-  if (host == service_host) return shell::Navigation::allow;
-  // Ends with "." + service host, compared without forming that text.
-  bool subdomain = host.size() > service_host.size() && host.ends_with(service_host) &&
-                   host[host.size() - service_host.size() - 1] == '.';
-  return subdomain ? shell::Navigation::allow : shell::Navigation::refuse;
+  return host == service_host || codec::is_subdomain_of(host, service_host)
+             ? shell::Navigation::allow
+             : shell::Navigation::refuse;
 }
 
 shell::NavigationHook make_navigation_hook(std::string service_host, ExternalLauncher launch) {

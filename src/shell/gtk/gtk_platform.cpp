@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "codec/url_host.h"
 #include "shell/gtk/gtk_spell_check.h"
 #include "shell/gtk/gtk_webview_setup.h"
 #include "shell/gtk/gtk_window.h"
@@ -194,10 +195,7 @@ gboolean GtkPlatform::on_tls_errors(WebKitWebView* webview, gchar* failing_uri,
   if (!uri) return FALSE;
   std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
   g_uri_unref(uri);
-  std::string suffix = "." + self->trusted_host_;
-  bool subdomain = host.size() > suffix.size() &&
-                   host.compare(host.size() - suffix.size(), suffix.size(), suffix) == 0;
-  if (!subdomain) return FALSE;
+  if (!codec::is_subdomain_of(host, self->trusted_host_)) return FALSE;
   webkit_web_context_allow_tls_certificate_for_host(self->context_, certificate, host.c_str());
   webkit_web_view_load_uri(webview, failing_uri);
   return TRUE;

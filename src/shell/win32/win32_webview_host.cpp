@@ -4,6 +4,7 @@
 
 #include "bridge/call_message.h"
 #include "codec/url.h"
+#include "codec/url_host.h"
 #include "generated/embedded.h"
 
 namespace vurn::shell::win32 {
@@ -198,10 +199,8 @@ bool WebViewHost::on_server_certificate_error(std::string_view url, std::string_
   auto parsed = codec::parse_url(url);
   if (!parsed || parsed->scheme != "https") return false;
   std::string host = parsed->host_or_empty();
-  std::string suffix = "." + config_.trusted_host;
-  bool trusted_host = host == config_.trusted_host ||
-                      (host.size() > suffix.size() && host.ends_with(suffix));
-  if (!trusted_host) return false;
+  if (host != config_.trusted_host && !codec::is_subdomain_of(host, config_.trusted_host))
+    return false;
   std::string wanted = pem_body(config_.extra_trusted_cert_pem);
   return !wanted.empty() && pem_body(pem) == wanted;
 }
