@@ -2,28 +2,36 @@
 
 #include "app/startup_failure.h"
 #include "state/data_locations.h"
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 
 namespace vurn::app {
 
-Application::Application(Builder builder, CompiledSettings settings,
-                         std::unique_ptr<shell::Platform> platform)
+Application::Application(CompiledSettings settings, std::unique_ptr<shell::Platform> platform)
     : settings_(std::move(settings)),
       platform_(std::move(platform)),
-      facilities_(std::move(builder.facilities_)),
-      dispatcher_(std::move(builder.dispatcher_)),
-      setup_(std::move(builder.setup_)) {}
+      bridge_(settings_.access_policy, commands_) {}
 
 Application::~Application() = default;
 
+void Application::add_facility(std::unique_ptr<bridge::Facility> facility) {
+  commands_.add_plugin(facility->name());
+  facility->add_commands(commands_);
+  facilities_.push_back(std::move(facility));
+}
+
+std::vector<std::string_view> Application::facility_names() const {
+  std::vector<std::string_view> names;
+  for (const auto& f : facilities_) names.push_back(f->name());
+  return names;
+}
+
 Result<int> Application::run() {
-  auto self = shared_from_this();
   for (auto& f : facilities_)
-    if (auto ok = f->init(self); !ok) return fail(ok.error());
+    if (auto ok = f->init(); !ok) return fail(ok.error());
 
   shell::EngineEnvironment environment;
   if (auto dir = local_data_dir()) environment.user_data_folder = *dir;
-  environment.webview = state::webview_settings();
+  environment.webview = shell::webview_settings();
   environment.extra_trusted_cert_pem = settings_.extra_trusted_cert_pem;
   environment.trusted_host = settings_.service.host;
   environment.default_icon_rgba = settings_.default_icon_rgba;
@@ -33,21 +41,18 @@ Result<int> Application::run() {
   if (auto ok = platform_->init(environment); !ok) return fail(ok.error());
 
   int code = platform_->run(*this);
+  finish(code);
+  return code;
+}
 
-  each_facility([](Facility& f) { f.on_exit(); });
+void Application::finish(int& code) {
+  each_facility([](bridge::Facility& f) { f.on_exit(); });
   run_pre_exit_hook();
   if (restart_requested_) {
     // A failed relaunch changes nothing: the program still ends with 0.
     (void)system().spawn_self(system().startup_arguments());
-    return 0;
+    code = 0;
   }
-  return code;
-}
-
-Facility* Application::facility(std::string_view name) const {
-  for (const auto& f : facilities_)
-    if (f->name() == name) return f.get();
-  return nullptr;
 }
 
 Result<std::shared_ptr<shell::Window>> Application::create_window(
@@ -99,23 +104,18 @@ void Application::restart() {
 }
 
 void Application::shut_down_directly(int code) {
-  each_facility([](Facility& f) { f.on_exit(); });
-  run_pre_exit_hook();
-  if (restart_requested_) {
-    (void)system().spawn_self(system().startup_arguments());
-    code = 0;
-  }
+  finish(code);
   system().exit_process(code);
 }
 
 void Application::run_pre_exit_hook() {
   std::call_once(pre_exit_once_, [this] {
-    each_facility([](Facility& f) { f.on_pre_exit(); });
+    each_facility([](bridge::Facility& f) { f.on_pre_exit(); });
   });
 }
 
 void Application::on_loop_started() {
-  if (auto ok = setup_(shared_from_this()); !ok) stop_setup_failed(ok.error());
+  if (auto ok = setup_(*this); !ok) stop_setup_failed(ok.error());
 }
 
 std::vector<std::string> Application::page_scripts() {
@@ -128,25 +128,25 @@ std::vector<std::string> Application::page_scripts() {
 }
 
 void Application::on_window_created(shell::Window& window) {
-  each_facility([&](Facility& f) { f.on_window_created(window); });
+  each_facility([&](bridge::Facility& f) { f.on_window_created(window); });
 }
 
 void Application::on_window_moved(shell::Window& window, shell::PhysicalPosition position) {
-  each_facility([&](Facility& f) { f.on_window_moved(window, position); });
+  each_facility([&](bridge::Facility& f) { f.on_window_moved(window, position); });
 }
 
 void Application::on_window_resized(shell::Window& window, shell::PhysicalSize size) {
-  each_facility([&](Facility& f) { f.on_window_resized(window, size); });
+  each_facility([&](bridge::Facility& f) { f.on_window_resized(window, size); });
 }
 
 void Application::on_close_requested(shell::Window& window) {
-  each_facility([&](Facility& f) { f.on_close_requested(window); });
+  each_facility([&](bridge::Facility& f) { f.on_close_requested(window); });
 }
 
 void Application::on_window_destroyed(shell::Window& window) {
   next_document(window.label());
   bridge_.page_gone(window.label());
-  each_facility([&](Facility& f) { f.on_window_destroyed(window); });
+  each_facility([&](bridge::Facility& f) { f.on_window_destroyed(window); });
   std::shared_ptr<shell::Window> gone;
   bool last = false;
   {
@@ -182,7 +182,7 @@ void Application::next_document(std::string_view label) {
 void Application::on_document_started(shell::Window& window) {
   next_document(window.label());
   bridge_.page_gone(window.label());
-  each_facility([&](Facility& f) { f.on_document_started(window); });
+  each_facility([&](bridge::Facility& f) { f.on_document_started(window); });
 }
 
 void Application::on_page_call(shell::Window* window, shell::PageCall call) {

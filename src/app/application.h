@@ -1,6 +1,7 @@
-// The running application: the facilities, the windows, the bridge and the
-// event loop of the platform backend. Reached everywhere through its handle
-// (a shared pointer), which is cheap to copy across threads.
+// The running application: the facilities, the command table, the windows,
+// the bridge and the event loop of the platform backend. It hands each
+// component the narrow interface that component needs; nothing looks it up.
+// Held by a shared pointer: every pending page call holds it too.
 #pragma once
 
 #include <atomic>
@@ -14,21 +15,36 @@
 #include <string_view>
 #include <vector>
 
-#include "app/builder.h"
-#include "app/facility.h"
 #include "app/settings.h"
 #include "bridge/bridge.h"
-#include "runtime/task_runtime.h"
+#include "bridge/command_table.h"
+#include "bridge/facility.h"
+#include "bridge/page_host.h"
+#include "commands/process_control.h"
 #include "shell/platform.h"
 
 namespace vurn::app {
 
 class Application : public std::enable_shared_from_this<Application>,
+                    public bridge::PageHost,
+                    public commands::ProcessControl,
                     private shell::Host {
  public:
-  Application(Builder builder, CompiledSettings settings,
-              std::unique_ptr<shell::Platform> platform);
+  // Runs once on the main thread when the event loop starts.
+  using SetupStep = std::function<Result<void>(Application& app)>;
+
+  Application(CompiledSettings settings, std::unique_ptr<shell::Platform> platform);
   ~Application() override;
+
+  // Before run(), in order: facilities initialise, take their window hooks
+  // and add their commands in the order they were added.
+  void add_facility(std::unique_ptr<bridge::Facility> facility);
+  bridge::CommandTable& commands() { return commands_; }
+  // The facilities' names, in the order they were added.
+  std::vector<std::string_view> facility_names() const;
+  // Keeps what several components share until after the facilities are gone.
+  void keep(std::shared_ptr<void> shared) { kept_.push_back(std::move(shared)); }
+  void set_setup(SetupStep setup) { setup_ = std::move(setup); }
 
   // Initialises the facilities and the event loop, runs the loop until the
   // application exits, then the orderly shut-down. Returns the exit code, or
@@ -39,41 +55,33 @@ class Application : public std::enable_shared_from_this<Application>,
   shell::System& system() { return platform_->system(); }
   shell::Dialogs& dialogs() { return platform_->dialogs(); }  // main thread
   std::vector<shell::Monitor> monitors() { return platform_->monitors(); }
-  runtime::TaskRuntime& tasks() { return runtime::TaskRuntime::shared(); }
 
-  // Queues work for the main thread; false once the loop is gone.
-  bool post(std::function<void()> task) { return platform_->post(std::move(task)); }
-  bool on_main_thread() const { return platform_->on_main_thread(); }
-
-  Facility* facility(std::string_view name) const;
-  template <class T>
-  T* facility_as(std::string_view name) const {
-    return dynamic_cast<T*>(facility(name));
+  // bridge::PageHost
+  bool post(std::function<void()> task) override { return platform_->post(std::move(task)); }
+  std::shared_ptr<shell::Window> window(std::string_view label) const override;
+  std::uint64_t document_generation(std::string_view label) const override;
+  std::string channel_script(std::uint64_t channel, std::uint64_t index,
+                             const nlohmann::json& message) const override {
+    return bridge_.channel_script(channel, index, message);
   }
-  // Hands a call without "plugin:" prefix to the command dispatcher.
-  bool dispatch_command(bridge::Call& call) { return dispatcher_(call); }
-  const bridge::Bridge& bridge() const { return bridge_; }
+
+  bool on_main_thread() const { return platform_->on_main_thread(); }
 
   // Main thread.
   Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options);
-  std::shared_ptr<shell::Window> window(std::string_view label) const;
   std::vector<std::shared_ptr<shell::Window>> windows() const;
 
   // The user's configuration and local data directories for this program.
   Result<std::filesystem::path> config_dir();
   Result<std::filesystem::path> local_data_dir();
 
-  // Ends the event loop with `code`; the orderly shut-down follows. Any thread.
-  void exit(int code);
-  // As exit(0), then starts the program again with the same arguments.
-  void restart();
+  // commands::ProcessControl
+  void exit(int code) override;
+  void restart() override;
+
   // Releases what the application holds on behalf of pages; runs before every
   // end of the process, the installer hand-off included.
   void run_pre_exit_hook();
-
-  // Counts the top-level documents a window has shown; a page's channels
-  // live as long as its document. Any thread.
-  std::uint64_t document_generation(std::string_view label) const;
 
  private:
   // shell::Host
@@ -88,6 +96,8 @@ class Application : public std::enable_shared_from_this<Application>,
   void on_page_call(shell::Window* window, shell::PageCall call) override;
   void next_document(std::string_view label);
 
+  // Ends the program and, when asked to, starts it again.
+  void finish(int& code);
   void shut_down_directly(int code);
   template <class Fn>
   void each_facility(Fn&& fn) {
@@ -96,9 +106,10 @@ class Application : public std::enable_shared_from_this<Application>,
 
   CompiledSettings settings_;
   std::unique_ptr<shell::Platform> platform_;
-  std::vector<std::unique_ptr<Facility>> facilities_;
-  CommandDispatcher dispatcher_;
-  SetupStep setup_;
+  bridge::CommandTable commands_;
+  std::vector<std::shared_ptr<void>> kept_;
+  std::vector<std::unique_ptr<bridge::Facility>> facilities_;
+  SetupStep setup_ = [](Application&) -> Result<void> { return {}; };
   bridge::Bridge bridge_;
 
   mutable std::mutex windows_mutex_;

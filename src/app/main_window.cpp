@@ -4,17 +4,31 @@
 #include "codec/url.h"
 #include "policy/navigation.h"
 #include "policy/top_frame_rules.h"
+#include "runtime/task_runtime.h"
 #include "update/startup_flow.h"
 
 namespace vurn::app {
+namespace {
 
-Result<void> setup_main_window(const AppHandle& app) {
-  AppHandle for_update = app;
-  AppHandle for_navigation = app;
+void start_startup_update(Application& app, const MainWindowServices& services) {
+  // The task holds the application: it may still wait on the network when
+  // the loop ends.
+  runtime::TaskRuntime::shared().spawn(
+      [self = app.shared_from_this(), &dialogs = services.dialogs, &updater = services.updater] {
+        update::run_startup_update(
+            updater, {.ask = [&dialogs](shell::MessageRequest request) {
+                        return dialogs.ask(std::move(request));
+                      },
+                      .restart = [self] { self->restart(); }});
+      });
+}
 
-  update::start_startup_update(for_update);
+}  // namespace
 
-  auto url = codec::parse_url(app->settings().service.dashboard_url());
+Result<void> setup_main_window(Application& app, const MainWindowServices& services) {
+  start_startup_update(app, services);
+
+  auto url = codec::parse_url(app.settings().service.dashboard_url());
   if (!url) stop_app_url_invalid(url.error());
 
   shell::WindowOptions options;
@@ -23,10 +37,14 @@ Result<void> setup_main_window(const AppHandle& app) {
   options.title = "Vurn";
   options.inner_size = {1280, 860};
   options.min_inner_size = {760, 480};
-  options.navigation_hook = policy::make_navigation_hook(std::move(for_navigation));
-  options.top_frame_rules = policy::top_frame_content_rules(app->settings().service.host);
+  options.navigation_hook = policy::make_navigation_hook(
+      app.settings().service.host,
+      [&opener = services.opener](std::string_view target) {
+        return opener.launch_in_system_browser(target);
+      });
+  options.top_frame_rules = policy::top_frame_content_rules(app.settings().service.host);
 
-  auto window = app->create_window(options);
+  auto window = app.create_window(options);
   if (!window) return fail(window.error());
   return {};
 }

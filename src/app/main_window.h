@@ -3,11 +3,22 @@
 #pragma once
 
 #include "app/application.h"
+#include "commands/dialog_presenter.h"
+#include "commands/opener_facility.h"
+#include "update/app_updater.h"
 
 namespace vurn::app {
 
 inline constexpr std::string_view main_window_label = "main";
 
-Result<void> setup_main_window(const AppHandle& app);
+// What the Main window and the startup update are handed; all of it lives
+// as long as the application.
+struct MainWindowServices {
+  const commands::OpenerFacility& opener;  // the navigation hand-off
+  commands::DialogPresenter& dialogs;      // the update offer
+  const update::AppUpdater& updater;
+};
+
+Result<void> setup_main_window(Application& app, const MainWindowServices& services);
 
 }  // namespace vurn::app

@@ -159,7 +159,7 @@ Result<std::optional<std::uint64_t>> take_optional_u64(const Call& call, std::st
   return std::optional<std::uint64_t>(*n);
 }
 
-Result<std::shared_ptr<shell::Window>> take_window(const Call& call) {
+Result<std::shared_ptr<shell::Window>> calling_window(const Call& call) {
   if (!call.window) return fail("the calling web view has no window");
   if (call.window->webview_count() != 1)
     return fail(fill("window `{}` holds more than one web view: the calling window is ambiguous",

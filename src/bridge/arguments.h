@@ -42,6 +42,6 @@ Result<std::uint32_t> take_u32(const Call& call, std::string_view key);
 
 // The window of the calling web view; fails unless that web view is the only
 // one of its window.
-Result<std::shared_ptr<shell::Window>> take_window(const Call& call);
+Result<std::shared_ptr<shell::Window>> calling_window(const Call& call);
 
 }  // namespace vurn::bridge

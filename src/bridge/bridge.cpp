@@ -2,15 +2,12 @@
 
 #include <charconv>
 
-#include "app/application.h"
 #include "bridge/call.h"
-#include "bridge/command_key.h"
 #include "bridge/invoke_key.h"
 #include "bridge/transport.h"
 #include "codec/json_reader.h"
-#include "commands/app_commands.h"
 #include "generated/embedded.h"
-#include "policy/access_policy.h"
+#include "runtime/task_runtime.h"
 #include "shell/window.h"
 
 namespace vurn::bridge {
@@ -20,7 +17,8 @@ constexpr std::string_view key_placeholder = "@INVOKE_KEY@";
 
 }  // namespace
 
-Bridge::Bridge() : invoke_key_(generate_invoke_key()) {}
+Bridge::Bridge(std::shared_ptr<const policy::AccessPolicy> policy, const CommandTable& commands)
+    : policy_(std::move(policy)), commands_(commands), invoke_key_(generate_invoke_key()) {}
 
 std::string Bridge::page_script() const {
   std::string script(embedded::script_bridge.begin(), embedded::script_bridge.end());
@@ -35,10 +33,12 @@ std::string Bridge::channel_script(std::uint64_t channel, std::uint64_t index,
          std::to_string(channel) + "," + std::to_string(index) + "," + message.dump() + ")";
 }
 
-void Bridge::handle(const std::shared_ptr<app::Application>& app,
-                    const std::shared_ptr<shell::Window>& window, shell::PageCall page_call) {
-  Responder responder([app](std::function<void()> task) { return app->post(std::move(task)); },
-                      page_call.reply);
+void Bridge::handle(const std::shared_ptr<PageHost>& host,
+                    const std::shared_ptr<shell::Window>& window, shell::PageCall message) {
+  Responder responder([host](std::function<void()> task) { return host->post(std::move(task)); },
+                      message.reply);
+  WireCall page_call;
+  if (!read_call_message(std::move(message.message), page_call)) return responder.drop();
   if (!window) return responder.refuse("failed to acquire webview reference");
   // Before the uploads a message names are looked at: a frame without the
   // key must not be able to touch them.
@@ -52,23 +52,24 @@ void Bridge::handle(const std::shared_ptr<app::Application>& app,
   auto blobs = take_uploads(window->label(), page_call);
   if (!blobs) return responder.refuse(blobs.error());
   if (page_call.body.size() <= decode_on_main_limit)
-    return dispatch(app, window, decode_transport(page_call, std::move(*blobs)), responder);
+    return dispatch(window, decode_transport(page_call, std::move(*blobs)), responder);
 
   // The JSON reader takes its time over a large text: not on the main thread.
-  app->tasks().spawn([this, app, window, responder, page_call = std::move(page_call),
-                      blobs = std::move(*blobs)]() mutable {
+  runtime::TaskRuntime::shared().spawn([this, host, window, responder,
+                                        page_call = std::move(page_call),
+                                        blobs = std::move(*blobs)]() mutable {
     auto decoded = std::make_shared<Result<DecodedCall>>(
         decode_transport(page_call, std::move(blobs)));
-    app->post([this, app, window, responder, decoded] {
+    host->post([this, host, window, responder, decoded] {
       // The window may have closed meanwhile.
-      if (app->window(window->label()) != window)
+      if (host->window(window->label()) != window)
         return responder.refuse("failed to acquire webview reference");
-      dispatch(app, window, std::move(*decoded), responder);
+      dispatch(window, std::move(*decoded), responder);
     });
   });
 }
 
-void Bridge::receive_part(const std::string& window_label, shell::PageCall& part,
+void Bridge::receive_part(const std::string& window_label, WireCall& part,
                           const Responder& responder) {
   if (part.upload_id == "new") {
     std::size_t expected = 0;
@@ -82,7 +83,7 @@ void Bridge::receive_part(const std::string& window_label, shell::PageCall& part
 }
 
 Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
-                                               shell::PageCall& page_call) {
+                                               WireCall& page_call) {
   if (!page_call.body_upload.empty()) {
     auto body = uploads_.take(window_label, page_call.origin, page_call.body_upload);
     if (!body) return fail("unknown upload");
@@ -103,41 +104,17 @@ Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
   return blobs;
 }
 
-void Bridge::dispatch(const std::shared_ptr<app::Application>& app,
-                      const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
+void Bridge::dispatch(const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
                       const Responder& responder) const {
   if (!decoded) return responder.refuse(decoded.error());
 
   const std::string& key = decoded->command;
-  auto entries = app->settings().access_policy->resolve(key, window->label(), window->label(),
-                                                        decoded->origin.href);
-  if (!entries) return responder.reject(policy::not_allowed_by_acl(key));
-
-  Call call{.command = key,
-            .arguments = std::move(decoded->arguments),
-            .window = window,
-            .app = app,
-            .responder = responder,
-            .entries = std::move(*entries)};
-  route(app, key, call);
-}
-
-void Bridge::route(const std::shared_ptr<app::Application>& app, const std::string& key,
-                   Call& call) const {
-  auto plugin = split_plugin_key(key);
-  if (!plugin) {
-    if (!app->dispatch_command(call)) call.responder.reject(command_not_found(call.command));
-    return;
-  }
-  call.command = plugin->command;
-  if (plugin->facility == commands::app_commands_name) {
-    if (!commands::handle_app_command(call))
-      call.responder.reject(command_not_found(call.command));
-    return;
-  }
-  app::Facility* facility = app->facility(plugin->facility);
-  if (!facility) return call.responder.reject(plugin_not_found(plugin->facility));
-  if (!facility->handle(call)) call.responder.reject(command_not_found(call.command));
+  if (!policy_->allows(key, window->label(), decoded->origin.href))
+    return responder.reject(policy::not_allowed_by_acl(key));
+  commands_.route(Call{.command = std::move(decoded->command),
+                       .arguments = std::move(decoded->arguments),
+                       .window = window,
+                       .responder = responder});
 }
 
 }  // namespace vurn::bridge

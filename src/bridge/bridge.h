@@ -1,6 +1,5 @@
 // The native half of the page bridge: for each page call, the transport
-// check, the invocation key, the access policy, then routing to a facility,
-// the shell's app commands or the program's command dispatcher.
+// check, the invocation key, the access policy, then the command table.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/command_table.h"
+#include "bridge/page_host.h"
 #include "bridge/responder.h"
 #include "bridge/transport.h"
 #include "bridge/uploads.h"
 #include "bridge/wrong_key_log.h"
+#include "policy/access_policy.h"
 #include "shell/page_call.h"
 #include "support/result.h"
 
 namespace vurn::shell {
 class Window;
-}
-namespace vurn::app {
-class Application;
 }
 
 namespace vurn::bridge {
@@ -28,7 +27,8 @@ struct Call;
 
 class Bridge {
  public:
-  Bridge();
+  // Both must outlive the bridge; the table is complete before the first call.
+  Bridge(std::shared_ptr<const policy::AccessPolicy> policy, const CommandTable& commands);
   // The bridge script for every top-level document, carrying this run's key.
   std::string page_script() const;
   // The script that hands one channel message to the page. It carries the
@@ -36,13 +36,15 @@ class Bridge {
   // Any thread.
   std::string channel_script(std::uint64_t channel, std::uint64_t index,
                              const nlohmann::json& message) const;
-  // On the main thread, for every call the transport delivers; `window` is
+  // On the main thread, for every message the transport delivers; a message
+  // out of the relay's form gets no answer. `window` is
   // null when the calling web view is unknown. The invocation key is checked
   // first, before anything the message names is looked at. A large call's
   // text is decoded on a worker; the checks after it run on the main thread
   // again.
-  void handle(const std::shared_ptr<app::Application>& app,
-              const std::shared_ptr<shell::Window>& window, shell::PageCall page_call);
+  // `host` is held by every answer until it has been delivered.
+  void handle(const std::shared_ptr<PageHost>& host, const std::shared_ptr<shell::Window>& window,
+              shell::PageCall page_call);
   // The window shows a new document, or none: its unfinished uploads go, and
   // a wrong key from its next document is reported again.
   void page_gone(std::string_view window_label) {
@@ -54,16 +56,14 @@ class Bridge {
   static constexpr std::size_t decode_on_main_limit = 1 << 20;
 
  private:
-  void receive_part(const std::string& window_label, shell::PageCall& part,
+  void receive_part(const std::string& window_label, WireCall& part,
                     const Responder& responder);
-  Result<std::vector<Blob>> take_uploads(const std::string& window_label,
-                                         shell::PageCall& page_call);
-  void dispatch(const std::shared_ptr<app::Application>& app,
-                const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
+  Result<std::vector<Blob>> take_uploads(const std::string& window_label, WireCall& page_call);
+  void dispatch(const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
                 const Responder& responder) const;
-  void route(const std::shared_ptr<app::Application>& app, const std::string& key,
-             Call& call) const;
 
+  std::shared_ptr<const policy::AccessPolicy> policy_;
+  const CommandTable& commands_;
   std::string invoke_key_;
   Uploads uploads_;
   WrongKeyLog wrong_key_log_;

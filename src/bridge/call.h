@@ -5,16 +5,11 @@
 #include <memory>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "bridge/responder.h"
-#include "policy/policy_entry.h"
 
-namespace vurn::app {
-class Application;
-}
 namespace vurn::shell {
 class Window;
 }
@@ -29,14 +24,12 @@ struct RawBytes {
 using Arguments = std::variant<nlohmann::json, RawBytes>;
 
 struct Call {
-  // The name as the page sent it; for facility calls the part after the bar.
+  // The key as the page sent it; once routed to a facility's command, the
+  // part after the bar.
   std::string command;
   Arguments arguments = nlohmann::json::object();
   std::shared_ptr<shell::Window> window;
-  std::shared_ptr<app::Application> app;
   Responder responder;
-  // The entries that allowed the call; scope-aware commands read them.
-  std::vector<policy::PolicyEntry> entries;
 };
 
 }  // namespace vurn::bridge

@@ -27,7 +27,7 @@ bool take_line(std::string_view& rest, std::string_view& line) {
 
 }  // namespace
 
-void read_call_address(std::string_view address, shell::PageCall& call) {
+void read_call_address(std::string_view address, WireCall& call) {
   if (!address.starts_with(address_prefix)) return;
   address.remove_prefix(address_prefix.size());
   address = address.substr(0, address.find('#'));
@@ -54,7 +54,7 @@ void read_call_address(std::string_view address, shell::PageCall& call) {
   }
 }
 
-bool read_call_message(std::string message, shell::PageCall& call) {
+bool read_call_message(std::string message, WireCall& call) {
   std::string_view rest = message, origin, form, address;
   if (!take_line(rest, origin) || !take_line(rest, form) || !take_line(rest, address))
     return false;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "app/application.h"
 #include "bridge/arguments.h"
 #include "shell/window.h"
 
@@ -25,15 +24,16 @@ std::optional<std::uint64_t> channel_id(const nlohmann::json& value) {
 
 }  // namespace
 
-Channel::Channel(std::shared_ptr<app::Application> app, std::string window_label,
-                 std::uint64_t id, std::uint64_t document)
-    : app_(std::move(app)),
+Channel::Channel(PageHost& pages, std::string window_label, std::uint64_t id,
+                 std::uint64_t document)
+    : pages_(&pages),
       window_label_(std::move(window_label)),
       id_(id),
       document_(document),
       next_index_(std::make_shared<std::atomic<std::uint64_t>>(0)) {}
 
-Result<Channel> Channel::from_argument(const Call& call, std::string_view key) {
+Result<Channel> Channel::from_argument(const Call& call, std::string_view key,
+                                       PageHost& pages) {
   auto value = find_argument(call, key);
   if (!value) return fail(value.error());
   auto id = channel_id(**value);
@@ -41,20 +41,20 @@ Result<Channel> Channel::from_argument(const Call& call, std::string_view key) {
     return fail(invalid_args(key, call.command,
                              invalid_value(**value, "a channel created by the page")));
   std::string label = call.window ? call.window->label() : std::string();
-  return Channel(call.app, label, *id, call.app->document_generation(label));
+  return Channel(pages, label, *id, pages.document_generation(label));
 }
 
 Result<void> Channel::send(const nlohmann::json& message) {
-  if (app_->document_generation(window_label_) != document_)
+  if (pages_->document_generation(window_label_) != document_)
     return fail("the page that owned the channel has gone");
-  std::string script = app_->bridge().channel_script(id_, (*next_index_)++, message);
-  auto app = app_;
+  std::string script = pages_->channel_script(id_, (*next_index_)++, message);
+  auto* pages = pages_;
   auto label = window_label_;
   auto document = document_;
-  bool queued = app_->post([app, label, document, script = std::move(script)] {
+  bool queued = pages_->post([pages, label, document, script = std::move(script)] {
     // The page may have gone while the message was queued.
-    if (app->document_generation(label) != document) return;
-    if (auto window = app->window(label)) window->execute_script(script);
+    if (pages->document_generation(label) != document) return;
+    if (auto window = pages->window(label)) window->execute_script(script);
   });
   if (!queued) return fail("the page that owned the channel has gone");
   return {};

@@ -10,14 +10,17 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/call.h"
+#include "bridge/page_host.h"
 #include "support/result.h"
 
 namespace vurn::bridge {
 
 class Channel {
  public:
-  // The channel passed under `key`, or the invalid-argument text.
-  static Result<Channel> from_argument(const Call& call, std::string_view key);
+  // The channel passed under `key`, or the invalid-argument text. `pages`
+  // outlives the channel.
+  static Result<Channel> from_argument(const Call& call, std::string_view key,
+                                       PageHost& pages);
 
   // Any thread. Fails once the page that made the call has gone.
   Result<void> send(const nlohmann::json& message);
@@ -25,10 +28,9 @@ class Channel {
   std::uint64_t id() const { return id_; }
 
  private:
-  Channel(std::shared_ptr<app::Application> app, std::string window_label, std::uint64_t id,
-          std::uint64_t document);
+  Channel(PageHost& pages, std::string window_label, std::uint64_t id, std::uint64_t document);
 
-  std::shared_ptr<app::Application> app_;
+  PageHost* pages_;
   std::string window_label_;
   std::uint64_t id_;
   std::uint64_t document_;

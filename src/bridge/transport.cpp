@@ -28,7 +28,7 @@ Result<void> insert_blobs(nlohmann::json& json, std::vector<Blob>& blobs) {
   return {};
 }
 
-Result<Arguments> parse_arguments(shell::PageCall& call, std::vector<Blob>& blobs) {
+Result<Arguments> parse_arguments(WireCall& call, std::vector<Blob>& blobs) {
   if (call.content_type == "application/octet-stream") {
     if (!blobs.empty()) return fail("invalid blob reference");
     return Arguments(RawBytes{std::move(call.body)});
@@ -45,7 +45,7 @@ Result<Arguments> parse_arguments(shell::PageCall& call, std::vector<Blob>& blob
 
 }  // namespace
 
-Result<DecodedCall> decode_transport(shell::PageCall& call, std::vector<Blob> blobs) {
+Result<DecodedCall> decode_transport(WireCall& call, std::vector<Blob> blobs) {
   // Any name is a name, the empty one included: the access policy refuses
   // those it does not list.
   auto success = parse_id(call.success_id, "callback");

@@ -8,7 +8,7 @@
 
 #include "bridge/call.h"
 #include "codec/url.h"
-#include "shell/page_call.h"
+#include "bridge/call_message.h"
 #include "support/result.h"
 
 namespace vurn::bridge {
@@ -30,6 +30,6 @@ struct Blob {
 };
 
 // The error is the short plain-text reason the page receives.
-Result<DecodedCall> decode_transport(shell::PageCall& call, std::vector<Blob> blobs = {});
+Result<DecodedCall> decode_transport(WireCall& call, std::vector<Blob> blobs = {});
 
 }  // namespace vurn::bridge

@@ -19,4 +19,9 @@ Result<std::string> parse_host(std::string_view input, bool special);
 // itself.
 bool is_subdomain_of(std::string_view host, std::string_view base);
 
+// Whether `host` is `base` or one of its subdomains.
+inline bool is_within_host(std::string_view host, std::string_view base) {
+  return host == base || is_subdomain_of(host, base);
+}
+
 }  // namespace vurn::codec

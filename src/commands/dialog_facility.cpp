@@ -1,6 +1,5 @@
 #include "commands/dialog_facility.h"
 
-#include "app/application.h"
 #include "commands/fallback_answer.h"
 #include "commands/file_dialog_options.h"
 #include "commands/message_dialog.h"
@@ -8,17 +7,6 @@
 
 namespace vurn::commands {
 namespace {
-
-// Runs `show` on the main thread with the owner still open; otherwise the
-// lambda, and with it the completion it holds, is dropped.
-template <class Show>
-void on_main_with_owner(const app::AppHandle& app, std::shared_ptr<shell::Window> owner,
-                        Show show) {
-  app->post([app, owner = std::move(owner), show = std::move(show)]() mutable {
-    if (owner && app->window(owner->label()) != owner) return;
-    show(app->dialogs(), owner.get());
-  });
-}
 
 // A path as the page receives it: JSON text is UTF-8.
 Result<nlohmann::json> location_text(const shell::FileLocation& location) {
@@ -32,73 +20,22 @@ Result<nlohmann::json> location_text(const shell::FileLocation& location) {
   return text;
 }
 
-}  // namespace
-
-std::vector<std::string> DialogFacility::page_scripts() const {
-  return {std::string(embedded::script_dialog_overrides.begin(),
-                      embedded::script_dialog_overrides.end())};
-}
-
-bool DialogFacility::handle(bridge::Call& call) {
-  using Command = void (DialogFacility::*)(bridge::Call&);
-  Command command = nullptr;
-  if (call.command == "message") command = &DialogFacility::message;
-  if (call.command == "open") command = &DialogFacility::open;
-  if (call.command == "save") command = &DialogFacility::save;
-  if (!command) return false;
-  // Arguments are decoded and the answer awaited off the main thread.
-  call.app->tasks().spawn([this, command, call = std::move(call)]() mutable {
-    (this->*command)(call);
-  });
-  return true;
-}
-
-void DialogFacility::show_message(const app::AppHandle& app, shell::MessageRequest request,
-                                  std::shared_ptr<shell::Window> owner,
-                                  shell::MessageCompletion done) {
-  on_main_with_owner(app, std::move(owner),
-                     [request = std::move(request), done = std::move(done)](
-                         shell::Dialogs& dialogs, shell::Window* owner) mutable {
-                       request.owner = owner;
-                       dialogs.show_message(std::move(request), std::move(done));
-                     });
-}
-
-void DialogFacility::show_file_dialog(const app::AppHandle& app,
-                                      shell::FileDialogRequest request,
-                                      std::shared_ptr<shell::Window> owner,
-                                      shell::FileCompletion done) {
-  on_main_with_owner(app, std::move(owner),
-                     [request = std::move(request), done = std::move(done)](
-                         shell::Dialogs& dialogs, shell::Window* owner) mutable {
-                       request.owner = owner;
-                       dialogs.show_file_dialog(std::move(request), std::move(done));
-                     });
-}
-
-void DialogFacility::message(bridge::Call& call) {
-  auto request = message_request(call);
-  if (!request) return call.responder.reject(request.error());
-  shell::MessageButtons buttons = request->buttons;
+void message(DialogPresenter& presenter, shell::MessageRequest request, bridge::Call& call) {
+  shell::MessageButtons buttons = request.buttons;
   // A box that could not be shown answers as if it had been closed.
   auto answer = std::make_shared<FallbackAnswer>(
       call.responder, answer_label(buttons, shell::closing_answer(buttons.set)));
-  show_message(call.app, std::move(*request), call.window,
-               [answer, buttons](shell::MessageAnswer pressed) {
-                 answer->responder().resolve(answer_label(buttons, pressed));
-               });
+  presenter.show_message(std::move(request), call.window,
+                         [answer, buttons](shell::MessageAnswer pressed) {
+                           answer->responder().resolve(answer_label(buttons, pressed));
+                         });
 }
 
-void DialogFacility::open(bridge::Call& call) {
-  auto open = open_dialog_request(call);
-  if (!open) return call.responder.reject(open.error());
-  bool folders = open->request.kind == shell::FileDialogKind::open_folder ||
-                 open->request.kind == shell::FileDialogKind::open_folders;
+void open(DialogPresenter& presenter, OpenDialog open, bridge::Call& call) {
   auto answer = std::make_shared<FallbackAnswer>(call.responder, nullptr);
-  show_file_dialog(
-      call.app, std::move(open->request), call.window,
-      [this, answer, folders, multiple = open->multiple, recursive = open->recursive](
-          std::optional<std::vector<shell::FileLocation>> chosen) {
+  presenter.show_file_dialog(
+      std::move(open.request), call.window,
+      [answer, multiple = open.multiple](std::optional<std::vector<shell::FileLocation>> chosen) {
         if (!chosen || chosen->empty()) return answer->responder().resolve(nullptr);
         nlohmann::json paths = nlohmann::json::array();
         for (const auto& location : *chosen) {
@@ -106,34 +43,46 @@ void DialogFacility::open(bridge::Call& call) {
           if (!text) return answer->responder().reject(text.error());
           paths.push_back(std::move(*text));
         }
-        for (const auto& location : *chosen) allow(location, folders, recursive);
         answer->responder().resolve(multiple ? paths : paths.front());
       });
 }
 
-void DialogFacility::save(bridge::Call& call) {
-  auto request = save_dialog_request(call);
-  if (!request) return call.responder.reject(request.error());
+void save(DialogPresenter& presenter, shell::FileDialogRequest request, bridge::Call& call) {
   auto answer = std::make_shared<FallbackAnswer>(call.responder, nullptr);
-  show_file_dialog(call.app, std::move(*request), call.window,
-                   [this, answer](std::optional<std::vector<shell::FileLocation>> chosen) {
-                     if (!chosen || chosen->empty()) return answer->responder().resolve(nullptr);
-                     auto text = location_text(chosen->front());
-                     if (!text) return answer->responder().reject(text.error());
-                     allow(chosen->front(), false, false);
-                     answer->responder().resolve(*text);
-                   });
+  presenter.show_file_dialog(
+      std::move(request), call.window,
+      [answer](std::optional<std::vector<shell::FileLocation>> chosen) {
+        if (!chosen || chosen->empty()) return answer->responder().resolve(nullptr);
+        auto text = location_text(chosen->front());
+        if (!text) return answer->responder().reject(text.error());
+        answer->responder().resolve(*text);
+      });
 }
 
-void DialogFacility::allow(const shell::FileLocation& location, bool folder, bool recursive) {
-  if (!location.is_local()) return;
-  std::string path = location.path.string();
-  if (!folder) {
-    file_scope_.insert(path);
-    return;
-  }
-  file_scope_.insert(path);
-  file_scope_.insert((location.path / (recursive ? "**" : "*")).string());
+}  // namespace
+
+std::vector<std::string> DialogFacility::page_scripts() const {
+  return {std::string(embedded::script_dialog_overrides.begin(),
+                      embedded::script_dialog_overrides.end())};
+}
+
+void DialogFacility::add_commands(bridge::CommandTable& table) {
+  using bridge::RunsOn;
+  DialogPresenter& presenter = presenter_;
+  table.add<shell::MessageRequest>(
+      bridge::plugin_command_key(name(), "message"), RunsOn::worker, message_request,
+      [&presenter](shell::MessageRequest request, bridge::Call& call) {
+        message(presenter, std::move(request), call);
+      });
+  table.add<OpenDialog>(bridge::plugin_command_key(name(), "open"), RunsOn::worker,
+                        open_dialog_request, [&presenter](OpenDialog request, bridge::Call& call) {
+                          open(presenter, std::move(request), call);
+                        });
+  table.add<shell::FileDialogRequest>(
+      bridge::plugin_command_key(name(), "save"), RunsOn::worker, save_dialog_request,
+      [&presenter](shell::FileDialogRequest request, bridge::Call& call) {
+        save(presenter, std::move(request), call);
+      });
 }
 
 }  // namespace vurn::commands

@@ -1,15 +1,10 @@
 #include "commands/opener_facility.h"
 
-#include "app/application.h"
 #include "bridge/arguments.h"
 #include "generated/embedded.h"
+#include "shell/system.h"
 
 namespace vurn::commands {
-
-Result<void> OpenerFacility::init(const app::AppHandle& app) {
-  system_ = &app->system();
-  return {};
-}
 
 std::vector<std::string> OpenerFacility::page_scripts() const {
   if (!intercept_links_) return {};
@@ -17,36 +12,34 @@ std::vector<std::string> OpenerFacility::page_scripts() const {
   return {std::string(script.begin(), script.end())};
 }
 
-bool OpenerFacility::handle(bridge::Call& call) {
-  if (call.command != "open_url") return false;
+Result<OpenerFacility::OpenUrl> OpenerFacility::read_open_url(const bridge::Call& call) {
   auto url = bridge::take_string(call, "url");
-  if (!url) {
-    call.responder.reject(url.error());
-    return true;
-  }
+  if (!url) return fail(url.error());
   auto with = bridge::take_optional_string(call, "with");
-  if (!with) {
-    call.responder.reject(with.error());
-    return true;
-  }
+  if (!with) return fail(with.error());
+  return OpenUrl{std::move(*url), std::move(*with)};
+}
+
+void OpenerFacility::add_commands(bridge::CommandTable& table) {
+  table.add<OpenUrl>(bridge::plugin_command_key(name(), "open_url"), bridge::RunsOn::main_thread,
+                     read_open_url, [this](OpenUrl request, bridge::Call& call) {
+                       open_url(request, call);
+                     });
+}
+
+void OpenerFacility::open_url(const OpenUrl& request, bridge::Call& call) const {
   std::optional<std::string_view> program;
-  if (*with) program = **with;
-  auto allowed = call.app->settings().access_policy->opener_allows(*url, program);
-  if (!allowed) {
-    call.responder.reject(allowed.error());
-    return true;
-  }
-  auto opened = program ? system_->open_with_system(*url, program) : launch_in_system_browser(*url);
-  if (!opened)
-    call.responder.reject(opened.error());
-  else
-    call.responder.resolve(nullptr);
-  return true;
+  if (request.with) program = *request.with;
+  if (auto allowed = policy_->opener_allows(request.url, program); !allowed)
+    return call.responder.reject(allowed.error());
+  auto opened = program ? system_.open_with_system(request.url, program)
+                        : launch_in_system_browser(request.url);
+  if (!opened) return call.responder.reject(opened.error());
+  call.responder.resolve(nullptr);
 }
 
 Result<void> OpenerFacility::launch_in_system_browser(std::string_view url) const {
-  if (!system_) return fail("the external opener is not initialised");
-  return system_->open_with_system(url, std::nullopt);
+  return system_.open_with_system(url, std::nullopt);
 }
 
 }  // namespace vurn::commands

@@ -1,27 +1,26 @@
 #include "commands/process_facility.h"
 
-#include "app/application.h"
 #include "bridge/arguments.h"
 
 namespace vurn::commands {
+namespace {
 
-bool ProcessFacility::handle(bridge::Call& call) {
-  if (call.command == "exit") {
-    auto code = bridge::take_i32(call, "code");
-    if (!code) {
-      call.responder.reject(code.error());
-      return true;
-    }
-    call.responder.resolve(nullptr);
-    call.app->exit(*code);
-    return true;
-  }
-  if (call.command == "restart") {
-    call.responder.resolve(nullptr);
-    call.app->restart();
-    return true;
-  }
-  return false;
+Result<std::int32_t> exit_code(const bridge::Call& call) { return bridge::take_i32(call, "code"); }
+
+}  // namespace
+
+void ProcessFacility::add_commands(bridge::CommandTable& table) {
+  ProcessControl& process = process_;
+  table.add<std::int32_t>(bridge::plugin_command_key(name(), "exit"), bridge::RunsOn::main_thread,
+                          exit_code, [&process](std::int32_t code, bridge::Call& call) {
+                            call.responder.resolve(nullptr);
+                            process.exit(code);
+                          });
+  table.add(bridge::plugin_command_key(name(), "restart"), bridge::RunsOn::main_thread,
+            [&process](bridge::Call& call) {
+              call.responder.resolve(nullptr);
+              process.restart();
+            });
 }
 
 }  // namespace vurn::commands

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "bridge/call.h"
+#include "commands/dialog_presenter.h"
 #include "shell/dialogs.h"
+#include "shell/system.h"
 
 namespace vurn::commands {
-
-inline constexpr std::string_view save_file_name = "save_file";
 
 // The suggested name always set; one filter labelled with the upper-cased
 // extension and the extension as given, or "All Files" when it is empty.
@@ -20,7 +20,8 @@ shell::FileDialogRequest save_file_dialog_request(std::string default_name,
                                                   std::string_view extension);
 
 // The whole command, on a worker of the task runtime. The dialog's answer
-// resumes it on a worker again; no thread waits for the user.
-void run_save_file(bridge::Call call);
+// resumes it on a worker again; no thread waits for the user. Both outlive
+// the program's tasks.
+void run_save_file(bridge::Call& call, DialogPresenter& dialogs, shell::System& system);
 
 }  // namespace vurn::commands

@@ -33,6 +33,13 @@ class AccessPolicy {
                                                   std::string_view webview_label,
                                                   std::string_view page_url) const;
 
+  // Whether the page at `page_url`, in the web view of the window labelled
+  // `window_label` (a window holds one, named like it), may call `key`.
+  bool allows(std::string_view key, std::string_view window_label,
+              std::string_view page_url) const {
+    return resolve(key, window_label, window_label, page_url).has_value();
+  }
+
   // Empty lists for a facility without scope.
   const FacilityScope& facility_scope(std::string_view facility) const;
   // Whether plugin:opener|open_url may open `url` with `with`.

@@ -4,9 +4,7 @@
 #include <array>
 #include <iostream>
 
-#include "app/application.h"
 #include "codec/url_host.h"
-#include "commands/opener_facility.h"
 #include "support/text.h"
 
 namespace vurn::policy {
@@ -28,8 +26,7 @@ void hand_off(const ExternalLauncher& launch, const codec::Url& url) {
 
 shell::Navigation decide_navigation(std::string_view service_host, const codec::Url& url) {
   std::string_view host = url.host ? std::string_view(*url.host) : std::string_view();
-  return host == service_host || codec::is_subdomain_of(host, service_host)
-             ? shell::Navigation::allow
+  return codec::is_within_host(host, service_host) ? shell::Navigation::allow
              : shell::Navigation::refuse;
 }
 
@@ -43,15 +40,6 @@ shell::NavigationHook make_navigation_hook(std::string service_host, ExternalLau
     hand_off(launch, *url);
     return shell::Navigation::refuse;
   };
-}
-
-shell::NavigationHook make_navigation_hook(std::shared_ptr<app::Application> app) {
-  std::string service_host = app->settings().service.host;
-  return make_navigation_hook(std::move(service_host), [app](std::string_view url) -> Result<void> {
-    auto* opener = app->facility_as<commands::OpenerFacility>("opener");
-    if (!opener) return fail("the external opener facility is not registered");
-    return opener->launch_in_system_browser(url);
-  });
 }
 
 }  // namespace vurn::policy

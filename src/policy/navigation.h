@@ -11,10 +11,6 @@
 #include "shell/window_options.h"
 #include "support/result.h"
 
-namespace vurn::app {
-class Application;
-}
-
 namespace vurn::policy {
 
 // Looks at the host alone: allowed when it is the service host or ends in
@@ -27,9 +23,5 @@ using ExternalLauncher = std::function<Result<void>(std::string_view url)>;
 // The hook on its own: target texts that do not parse are allowed; refused
 // web, mail and telephone URLs go to `launch`, other schemes nowhere.
 shell::NavigationHook make_navigation_hook(std::string service_host, ExternalLauncher launch);
-
-// The Main window's hook: the service host from the compiled settings, the
-// external opener facility's launcher.
-shell::NavigationHook make_navigation_hook(std::shared_ptr<app::Application> app);
 
 }  // namespace vurn::policy

@@ -1,29 +1,32 @@
 #include "update/app_updater.h"
 
-#include "app/application.h"
 #include "update/install.h"
-#include "update/updater_facility.h"
 
 namespace vurn::update {
 
-Result<Updater> build_updater(const std::shared_ptr<app::Application>& app) {
-  auto* facility = app->facility_as<UpdaterFacility>("updater");
-  if (!facility) return fail("the updater facility is not registered");
-  return build_updater(facility->settings(), app->settings(), app->system());
+Result<AppUpdater> AppUpdater::build(UpdaterEnvironment environment) {
+  auto settings = parse_updater_settings(environment.settings);
+  if (!settings) return fail(settings.error());
+  return AppUpdater(std::move(*settings), std::move(environment));
 }
 
-Result<void> install_update(const std::shared_ptr<app::Application>& app,
-                            const UpdateRecord& record, std::string_view bytes) {
-  InstallEnvironment environment{app->system(), [app] { app->run_pre_exit_hook(); }};
-  return install_update(record, bytes, environment);
+Result<Updater> AppUpdater::updater() const {
+  return build_updater(settings_,
+                       BuildFacts{environment_.current_version, environment_.product_name,
+                                  environment_.extra_trusted_cert_pem},
+                       environment_.system);
 }
 
-Result<void> download_and_install(const std::shared_ptr<app::Application>& app,
-                                  const UpdateRecord& record,
-                                  const DownloadCallbacks& callbacks) {
+Result<void> AppUpdater::install(const UpdateRecord& record, std::string_view bytes) const {
+  InstallEnvironment install{environment_.system, environment_.pre_exit};
+  return install_update(record, bytes, install);
+}
+
+Result<void> AppUpdater::download_and_install(const UpdateRecord& record,
+                                              const DownloadCallbacks& callbacks) const {
   auto bytes = download_update(record, callbacks);
   if (!bytes) return fail(bytes.error());
-  return install_update(app, record, *bytes);
+  return install(record, *bytes);
 }
 
 }  // namespace vurn::update

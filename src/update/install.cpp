@@ -9,7 +9,7 @@
 #include "support/files.h"
 #include "support/paths.h"
 #include "update/installer_command.h"
-#include "update/installer_launch.h"
+#include "shell/installer_launch.h"
 #include "update/package_format.h"
 #include "update/zip_extract.h"
 
@@ -107,7 +107,7 @@ Result<void> install_update(const UpdateRecord& record, std::string_view bytes,
     // Handed to the desktop's installer for Debian packages, which asks the
     // user and replaces the installed program; it takes no arguments of ours.
   } else if (installer->format == PackageFormat::msi) {
-    program = path_from_utf8(msiexec_path(systemroot()));
+    program = path_from_utf8(shell::msiexec_path(systemroot()));
     arguments = msi_arguments(utf8_of(installer->path), record.install_mode,
                               record.startup_arguments, record.installer_args);
   } else {

@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/application.h"
 #include "bridge/arguments.h"
 #include "bridge/channel.h"
 #include "shell/window.h"
+#include "bridge/command_table.h"
 #include "update/app_updater.h"
 #include "update/check.h"
 #include "update/check_options.h"
@@ -43,10 +43,11 @@ std::string webview_of(const bridge::Call& call) {
   return call.window ? call.window->label() : std::string();
 }
 
-Answer check(const bridge::Call& call, ResourceTable& resources) {
+Answer check(const bridge::Call& call, const PageCommandContext& context) {
+  ResourceTable& resources = context.resources;
   auto options = take_check_options(call);
   if (!options) return fail(options.error());
-  auto updater = build_updater(call.app);
+  auto updater = context.updater.updater();
   if (!updater) return fail(updater.error());
   if (auto ok = apply_check_options(*updater, *options); !ok) return fail(ok.error());
   auto update = check_for_update(*updater);
@@ -69,10 +70,11 @@ struct DownloadRequest {
   std::optional<std::chrono::milliseconds> timeout;
 };
 
-Result<DownloadRequest> take_download_request(const bridge::Call& call) {
+Result<DownloadRequest> take_download_request(const bridge::Call& call,
+                                             bridge::PageHost& pages) {
   auto rid = bridge::take_u32(call, "rid");
   if (!rid) return fail(rid.error());
-  auto channel = bridge::Channel::from_argument(call, "onEvent");
+  auto channel = bridge::Channel::from_argument(call, "onEvent", pages);
   if (!channel) return fail(channel.error());
   auto headers = take_optional_header_pairs(call, "headers");
   if (!headers) return fail(headers.error());
@@ -88,8 +90,10 @@ struct Downloaded {
 
 // Download with progress events, on a copy of the kept record whose headers
 // and timeout the call may replace.
-Result<Downloaded> download_for_page(const bridge::Call& call, const ResourceTable& resources) {
-  auto request = take_download_request(call);
+Result<Downloaded> download_for_page(const bridge::Call& call,
+                                     const PageCommandContext& context) {
+  const ResourceTable& resources = context.resources;
+  auto request = take_download_request(call, context.pages);
   if (!request) return fail(request.error());
   auto update = resources.get<KeptUpdate>(webview_of(call), request->rid);
   if (!update) return fail(update.error());
@@ -106,14 +110,15 @@ Result<Downloaded> download_for_page(const bridge::Call& call, const ResourceTab
   return Downloaded{std::move(*update), std::move(*bytes)};
 }
 
-Answer download(const bridge::Call& call, ResourceTable& resources) {
-  auto downloaded = download_for_page(call, resources);
+Answer download(const bridge::Call& call, const PageCommandContext& context) {
+  auto downloaded = download_for_page(call, context);
   if (!downloaded) return fail(downloaded.error());
-  return resources.add(webview_of(call),
+  return context.resources.add(webview_of(call),
                        std::make_shared<KeptPackage>(std::move(downloaded->bytes)));
 }
 
-Answer install(const bridge::Call& call, ResourceTable& resources) {
+Answer install(const bridge::Call& call, const PageCommandContext& context) {
+  ResourceTable& resources = context.resources;
   auto update_rid = bridge::take_u32(call, "updateRid");
   if (!update_rid) return fail(update_rid.error());
   auto package_rid = bridge::take_u32(call, "bytesRid");
@@ -125,21 +130,21 @@ Answer install(const bridge::Call& call, ResourceTable& resources) {
   if (!package) return fail(package.error());
 
   // The hand-off ends the program; a failure leaves both handles valid.
-  if (auto ok = install_update(call.app, (*update)->record, (*package)->bytes); !ok)
+  if (auto ok = context.updater.install((*update)->record, (*package)->bytes); !ok)
     return fail(ok.error());
   resources.close(webview, *package_rid);
   return nullptr;
 }
 
-Answer download_and_install(const bridge::Call& call, ResourceTable& resources) {
-  auto downloaded = download_for_page(call, resources);
+Answer download_and_install(const bridge::Call& call, const PageCommandContext& context) {
+  auto downloaded = download_for_page(call, context);
   if (!downloaded) return fail(downloaded.error());
-  if (auto ok = install_update(call.app, downloaded->update->record, downloaded->bytes); !ok)
+  if (auto ok = context.updater.install(downloaded->update->record, downloaded->bytes); !ok)
     return fail(ok.error());
   return nullptr;
 }
 
-using Command = Answer (*)(const bridge::Call&, ResourceTable&);
+using Command = Answer (*)(const bridge::Call&, const PageCommandContext&);
 
 constexpr std::array<std::pair<std::string_view, Command>, 4> commands = {{
     {"check", check},
@@ -150,21 +155,19 @@ constexpr std::array<std::pair<std::string_view, Command>, 4> commands = {{
 
 }  // namespace
 
-bool start_page_command(bridge::Call& call, ResourceTable& resources) {
-  auto named = std::find_if(commands.begin(), commands.end(),
-                            [&](const auto& entry) { return entry.first == call.command; });
-  if (named == commands.end()) return false;
-  Command command = named->second;
-  auto& tasks = call.app->tasks();
-  // Checks and downloads wait for the network: never on the main thread.
-  tasks.spawn([call = std::move(call), command, &resources] {
-    auto answer = command(call, resources);
-    if (answer)
-      call.responder.resolve_ordered(*answer);
-    else
-      call.responder.reject(answer.error());
-  });
-  return true;
+void add_page_commands(bridge::CommandTable& table, std::string_view plugin,
+                       PageCommandContext context) {
+  for (const auto& [name, command] : commands) {
+    // Checks and downloads wait for the network: never on the main thread.
+    table.add(bridge::plugin_command_key(plugin, name), bridge::RunsOn::worker,
+              [command, context](bridge::Call& call) {
+                auto answer = command(call, context);
+                if (answer)
+                  call.responder.resolve_ordered(*answer);
+                else
+                  call.responder.reject(answer.error());
+              });
+  }
 }
 
 }  // namespace vurn::update

@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#include "app/application.h"
-#include "commands/message_box.h"
 #include "support/text.h"
-#include "update/app_updater.h"
 #include "update/check.h"
 
 namespace vurn::update {
@@ -32,26 +29,22 @@ shell::MessageRequest update_dialog(const UpdateRecord& record) {
   };
 }
 
-void start_startup_update(const std::shared_ptr<app::Application>& app) {
-  app->tasks().spawn([app] { run_startup_update(app); });
-}
-
-void run_startup_update(const std::shared_ptr<app::Application>& app) {
-  auto updater = build_updater(app);
-  if (!updater) return report("updater not available: ", updater.error());
+void run_startup_update(const AppUpdater& updater, const StartupUpdateHost& host) {
+  auto one_check = updater.updater();
+  if (!one_check) return report("updater not available: ", one_check.error());
   // A failed check is dropped without a word.
-  auto update = check_for_update(*updater);
+  auto update = check_for_update(*one_check);
   if (!update || !*update) return;
   const UpdateRecord& record = **update;
 
   // Later, Esc and the close button all answer cancel.
-  auto answer = commands::show_message_and_wait(app, update_dialog(record));
+  auto answer = host.ask(update_dialog(record));
   if (answer != shell::MessageAnswer::ok) return;
 
-  auto installed = download_and_install(app, record, DownloadCallbacks{});
+  auto installed = updater.download_and_install(record, DownloadCallbacks{});
   if (!installed) return report("update install failed: ", installed.error());
   // The hand-off ends the process; should it ever come back, start afresh.
-  app->restart();
+  host.restart();
 }
 
 }  // namespace vurn::update

@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "app/settings.h"
 #include "generated/build_config.h"
 #include "shell/system.h"
 
@@ -64,8 +63,8 @@ ClientOptions Updater::client_options() const {
   };
 }
 
-Result<Updater> build_updater(const UpdaterSettings& settings,
-                              const app::CompiledSettings& compiled, shell::System& system) {
+Result<Updater> build_updater(const UpdaterSettings& settings, const BuildFacts& build,
+                              shell::System& system) {
   if (settings.endpoints.empty()) return fail("Updater does not have any endpoints set.");
   auto executable = system.executable_path();
   if (!executable) return fail(executable.error());
@@ -75,15 +74,15 @@ Result<Updater> build_updater(const UpdaterSettings& settings,
   Updater updater;
   updater.settings = settings;
   updater.program = ProgramFacts{
-      .current_version = compiled.identity.version,
-      .product_name = compiled.identity.product_name,
+      .current_version = build.current_version,
+      .product_name = build.product_name,
       .os = std::string(os_word()),
       .arch = std::string(arch_word()),
       .installer_kind = parse_installer_kind(build::installer_kind),
       .startup_arguments = system.startup_arguments(),
       .executable_dir = executable->parent_path(),
   };
-  updater.extra_trusted_cert_pem = compiled.extra_trusted_cert_pem;
+  updater.extra_trusted_cert_pem = build.extra_trusted_cert_pem;
   return updater;
 }
 

@@ -14,9 +14,6 @@
 #include "update/semver.h"
 #include "update/updater_settings.h"
 
-namespace vurn::app {
-struct CompiledSettings;
-}
 namespace vurn::shell {
 class System;
 }
@@ -65,9 +62,16 @@ struct Updater {
   ClientOptions client_options() const;
 };
 
+// What the build fixes about the running program.
+struct BuildFacts {
+  Version current_version;
+  std::string product_name;
+  std::string extra_trusted_cert_pem;  // test and demo builds only
+};
+
 // Fails without endpoints, and when the executable's directory cannot be
 // determined.
-Result<Updater> build_updater(const UpdaterSettings& settings,
-                              const app::CompiledSettings& compiled, shell::System& system);
+Result<Updater> build_updater(const UpdaterSettings& settings, const BuildFacts& build,
+                              shell::System& system);
 
 }  // namespace vurn::update

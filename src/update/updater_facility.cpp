@@ -1,19 +1,13 @@
 #include "update/updater_facility.h"
 
-#include "app/application.h"
 #include "shell/window.h"
 #include "update/page_commands.h"
 
 namespace vurn::update {
 
-Result<void> UpdaterFacility::init(const app::AppHandle& app) {
-  auto settings = parse_updater_settings(app->settings().updater);
-  if (!settings) return fail(settings.error());
-  settings_ = std::move(*settings);
-  return {};
+void UpdaterFacility::add_commands(bridge::CommandTable& table) {
+  add_page_commands(table, name(), {updater_, resources_, pages_});
 }
-
-bool UpdaterFacility::handle(bridge::Call& call) { return start_page_command(call, resources_); }
 
 // A window holds one web view, named by the window's label.
 void UpdaterFacility::on_window_destroyed(shell::Window& window) {

@@ -1,26 +1,28 @@
-// The updater facility: reads the updater settings once, at start-up, and
-// refuses to start with settings it cannot use; answers the update commands
-// of the program's own pages and keeps their handles per web view.
+// The updater facility: answers the update commands of the program's own
+// pages and keeps their handles per web view.
 #pragma once
 
-#include "app/facility.h"
+#include "bridge/facility.h"
+#include "bridge/page_host.h"
+#include "update/app_updater.h"
 #include "update/resource_table.h"
-#include "update/updater_settings.h"
 
 namespace vurn::update {
 
-class UpdaterFacility final : public app::Facility {
+class UpdaterFacility final : public bridge::Facility {
  public:
+  // Both outlive the facility.
+  UpdaterFacility(const AppUpdater& updater, bridge::PageHost& pages)
+      : updater_(updater), pages_(pages) {}
+
   std::string_view name() const override { return "updater"; }
-  Result<void> init(const app::AppHandle& app) override;
-  bool handle(bridge::Call& call) override;
+  void add_commands(bridge::CommandTable& table) override;
   void on_window_destroyed(shell::Window& window) override;
   void on_pre_exit() override;
 
-  const UpdaterSettings& settings() const { return settings_; }
-
  private:
-  UpdaterSettings settings_;
+  const AppUpdater& updater_;
+  bridge::PageHost& pages_;
   ResourceTable resources_;
 };
 

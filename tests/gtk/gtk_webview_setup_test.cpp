@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -59,28 +59,28 @@ class WebViewSetup : public ::testing::Test {
 };
 
 TEST_F(WebViewSetup, PinchesDoNotReachTheZoomGesture) {
-  WebViewSettings allowed = state::webview_settings();
+  WebViewSettings allowed = shell::webview_settings();
   allowed.pinch_zoom = true;
   ASSERT_GT(pinch(view(allowed), 2.0), 0) << "the pinch must be seen when allowed";
   gtk_widget_destroy(window_);
   window_ = nullptr;
 
-  EXPECT_EQ(pinch(view(state::webview_settings()), 2.0), 0);
+  EXPECT_EQ(pinch(view(shell::webview_settings()), 2.0), 0);
 }
 
 TEST_F(WebViewSetup, IsNoDropTargetUntilItStartsADrag) {
-  WebViewSettings allowed = state::webview_settings();
+  WebViewSettings allowed = shell::webview_settings();
   allowed.external_drops = true;
   EXPECT_NE(gtk_drag_dest_get_target_list(view(allowed)), nullptr);
   gtk_widget_destroy(window_);
   window_ = nullptr;
 
-  GtkWidget* refusing = view(state::webview_settings());
+  GtkWidget* refusing = view(shell::webview_settings());
   EXPECT_EQ(gtk_drag_dest_get_target_list(refusing), nullptr);
 }
 
 TEST_F(WebViewSetup, MapsTheSwitchesOntoTheEngineSettings) {
-  GtkWidget* v = view(state::webview_settings());
+  GtkWidget* v = view(shell::webview_settings());
   WebKitSettings* engine = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(v));
   EXPECT_FALSE(webkit_settings_get_enable_developer_extras(engine));
   EXPECT_TRUE(webkit_settings_get_enable_javascript(engine));

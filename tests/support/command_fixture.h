@@ -9,12 +9,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <functional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/application.h"
 #include "bridge/call.h"
+#include "commands/dialog_presenter.h"
 #include "support/fake_platform.h"
 
 namespace vurn::test {
@@ -48,7 +50,7 @@ class RecordingSink : public shell::ReplySink {
 
 class CommandFixture : public ::testing::Test {
  protected:
-  void SetUp() override { start(app::Builder()); }
+  void SetUp() override { start(); }
 
   // A kept completion may hold the application (a pending save does), which
   // holds the fake dialogs: dropping them lets the application go.
@@ -59,20 +61,32 @@ class CommandFixture : public ::testing::Test {
     platform->drain();
   }
 
-  // Replaces the application with one built from `builder`.
-  void start(app::Builder builder) {
+  // Replaces the application with one that `assemble` has given its
+  // facilities and commands.
+  void start(const std::function<void(app::Application&)>& assemble = {}) {
     auto fake = std::make_unique<FakePlatform>();
     platform = fake.get();
     auto settings = app::build_compiled_settings();
     ASSERT_TRUE(settings) << settings.error();
-    app = std::make_shared<app::Application>(std::move(builder), std::move(*settings),
-                                             std::move(fake));
+    app = std::make_shared<app::Application>(std::move(*settings), std::move(fake));
+    if (assemble) assemble(*app);
     shell::WindowOptions options;
     options.label = "main";
     auto created = app->create_window(options);
     ASSERT_TRUE(created);
     window = platform->created.back();
   }
+
+  // The dialogs as the program shows them, kept by the application.
+  commands::DialogPresenter& presenter(app::Application& on) {
+    auto presenter = std::make_shared<commands::DialogPresenter>(on, on.dialogs());
+    on.keep(presenter);
+    return *presenter;
+  }
+
+  // Routes the call through the command table, as the bridge does once the
+  // transport and the policy have let it through.
+  void route(bridge::Call call) { app->commands().route(std::move(call)); }
 
   // A call from the main window with its own recording answer.
   bridge::Call call(std::string command, nlohmann::json arguments = nlohmann::json::object()) {
@@ -87,9 +101,7 @@ class CommandFixture : public ::testing::Test {
     return bridge::Call{.command = std::move(command),
                         .arguments = std::move(arguments),
                         .window = window,
-                        .app = app,
-                        .responder = responder,
-                        .entries = {}};
+                        .responder = responder};
   }
 
   // Plays the main loop until `done` holds or two seconds have passed.

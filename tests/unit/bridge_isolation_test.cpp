@@ -3,10 +3,12 @@
 // its window.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "app/settings.h"
 #include "bridge/wrong_key_log.h"
+#include "commands/program_commands.h"
 #include "support/command_fixture.h"
 
 namespace {
@@ -16,7 +18,9 @@ using vurn::shell::PageCall;
 class BridgeIsolation : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
-    CommandFixture::SetUp();
+    start([](vurn::app::Application& app) {
+      vurn::commands::add_app_commands(app.commands(), app.settings().identity.version_text);
+    });
     auto input = vurn::app::build_time_settings_input();
     dashboard = "https://" + input.service_host;
     if (!input.service_port.empty() && input.service_port != "443")
@@ -43,26 +47,38 @@ class BridgeIsolation : public vurn::test::CommandFixture {
     return sinks.size() - 1;
   }
 
-  PageCall part(std::string origin, std::string id, std::string bytes, std::string call_key) {
-    PageCall message;
-    message.origin = std::move(origin);
-    message.upload_id = std::move(id);
-    message.upload_size = std::to_string(bytes.size());
-    message.body = std::move(bytes);
-    message.invoke_key = std::move(call_key);
-    return message;
+  // Every byte but letters and digits percent-encoded, as the relay may.
+  static std::string encoded(std::string_view text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+      if (std::isalnum(c)) {
+        out += static_cast<char>(c);
+        continue;
+      }
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+    return out;
   }
 
-  PageCall call(std::string origin, std::string command, std::string call_key) {
-    PageCall message;
-    message.origin = std::move(origin);
-    message.command = std::move(command);
-    message.success_id = "1";
-    message.failure_id = "2";
-    message.content_type = "application/json";
-    message.body = "{}";
-    message.invoke_key = std::move(call_key);
-    return message;
+  // The relay's messages: ORIGIN, FORM, ADDRESS and BODY on their lines.
+  PageCall part(std::string origin, std::string id, std::string bytes, std::string call_key) {
+    std::string address = "vurn-ipc://localhost/?upload=" + encoded(id);
+    if (id == "new") address += "&size=" + std::to_string(bytes.size());
+    address += "&key=" + encoded(call_key);
+    return PageCall{.message = origin + "\nb\n" + address + "\n" + bytes};
+  }
+
+  // A call whose body is `{}`, or the upload `body_upload` names.
+  PageCall call(std::string origin, std::string command, std::string call_key,
+                std::string body_upload = {}) {
+    std::string address = "vurn-ipc://localhost/" + encoded(command) +
+                          "?ok=1&err=2&kind=json&key=" + encoded(call_key);
+    if (!body_upload.empty()) address += "&body=" + encoded(body_upload);
+    return PageCall{.message = origin + "\nt\n" + address + "\n" +
+                               (body_upload.empty() ? "{}" : "")};
   }
 
   // Opens an upload from the dashboard; its id.
@@ -88,10 +104,7 @@ TEST_F(BridgeIsolation, AnotherFramesMessagesNeverReachTheDashboardsUpload) {
   const Attempt attempts[] = {{frame, wrong_key}, {dashboard, wrong_key}, {frame, key}};
   for (const auto& attempt : attempts) {
     auto id = upload("{}");
-    auto taking = call(attempt.origin, "plugin:app|version", attempt.key);
-    taking.body.clear();
-    taking.body_upload = id;
-    auto took = send(std::move(taking));
+    auto took = send(call(attempt.origin, "plugin:app|version", attempt.key, id));
     auto adding = send(part(attempt.origin, id, " ", attempt.key));
 
     if (attempt.key == key) {
@@ -101,10 +114,7 @@ TEST_F(BridgeIsolation, AnotherFramesMessagesNeverReachTheDashboardsUpload) {
       EXPECT_FALSE(has_answer(took));  // dropped: no answer at all
       EXPECT_FALSE(has_answer(adding));
     }
-    auto own = call(dashboard, "plugin:app|version", key);
-    own.body.clear();
-    own.body_upload = id;
-    auto answer = answer_of(send(std::move(own)));
+    auto answer = answer_of(send(call(dashboard, "plugin:app|version", key, id)));
     EXPECT_TRUE(answer.success) << attempt.origin << ": " << answer.value;
     EXPECT_EQ(answer.value, "0.2.6");
   }

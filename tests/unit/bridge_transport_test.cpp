@@ -11,10 +11,10 @@
 
 namespace {
 
-using vurn::shell::PageCall;
+using vurn::bridge::WireCall;
 
-PageCall valid_call() {
-  PageCall call;
+WireCall valid_call() {
+  WireCall call;
   call.command = "plugin:app|version";
   call.success_id = "1";
   call.failure_id = "2";
@@ -76,19 +76,19 @@ TEST(BridgeTransport, RawBytesStayBytes) {
 
 TEST(BridgeTransport, RefusesCallsOutOfForm) {
   struct Case {
-    void (*mutate)(PageCall&);
+    void (*mutate)(WireCall&);
     const char* reason_prefix;
   };
   const Case cases[] = {
-      {[](PageCall& c) { c.success_id = "x1"; }, "invalid callback id"},
-      {[](PageCall& c) { c.failure_id = ""; }, "invalid error id"},
-      {[](PageCall& c) { c.invoke_key.clear(); }, "missing invoke key"},
-      {[](PageCall& c) { c.origin = "null"; }, "invalid origin"},
-      {[](PageCall& c) { c.origin.clear(); }, "invalid origin"},
-      {[](PageCall& c) { c.content_type = "text/html"; }, "unexpected content type"},
-      {[](PageCall& c) { c.body = "{\"a\":"; }, "[json.exception.parse_error"},
+      {[](WireCall& c) { c.success_id = "x1"; }, "invalid callback id"},
+      {[](WireCall& c) { c.failure_id = ""; }, "invalid error id"},
+      {[](WireCall& c) { c.invoke_key.clear(); }, "missing invoke key"},
+      {[](WireCall& c) { c.origin = "null"; }, "invalid origin"},
+      {[](WireCall& c) { c.origin.clear(); }, "invalid origin"},
+      {[](WireCall& c) { c.content_type = "text/html"; }, "unexpected content type"},
+      {[](WireCall& c) { c.body = "{\"a\":"; }, "[json.exception.parse_error"},
       // Too large for a double: the reader throws another kind of error.
-      {[](PageCall& c) { c.body = "{\"a\":1e999}"; }, "[json.exception.out_of_range"},
+      {[](WireCall& c) { c.body = "{\"a\":1e999}"; }, "[json.exception.out_of_range"},
   };
   for (const auto& c : cases) {
     auto call = valid_call();

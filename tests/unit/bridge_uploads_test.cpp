@@ -59,8 +59,8 @@ TEST(Uploads, ForgettingAWindowDropsOnlyItsUploads) {
   EXPECT_EQ(uploads.take("main2", dashboard, c), "c");
 }
 
-vurn::shell::PageCall json_call(std::string body) {
-  vurn::shell::PageCall call;
+vurn::bridge::WireCall json_call(std::string body) {
+  vurn::bridge::WireCall call;
   call.command = "save_file";
   call.success_id = "1";
   call.failure_id = "2";

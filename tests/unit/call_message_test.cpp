@@ -5,13 +5,13 @@
 namespace vurn::bridge {
 namespace {
 
-using shell::PageCall;
+using bridge::WireCall;
 
 constexpr std::string_view call_address =
     "vurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=K";
 
 TEST(PortableCallMessage, ReadsTheRelaysMessage) {
-  PageCall call;
+  WireCall call;
   ASSERT_TRUE(read_call_message(
       "https://vurn.example\nt\n" + std::string(call_address) + "\n{\"a\":\"x\ny\"}\n", call));
   EXPECT_EQ(call.origin, "https://vurn.example");
@@ -35,7 +35,7 @@ TEST(PortableCallMessage, ReadsBytesWrittenOneCharacterPerByte) {
                         {"?upload=3&size=3&key=K", "3", "3"},
                         {"?upload=3&key=K", "3", ""}};
   for (const auto& c : cases) {
-    PageCall call;
+    WireCall call;
     ASSERT_TRUE(read_call_message(
         "null\nb\nvurn-ipc://localhost/" + std::string(c.query) + "\n\x01\xc3\xbf\x7f", call))
         << c.query;
@@ -60,7 +60,7 @@ TEST(PortableCallMessage, CommandNamesAreReadAsBytes) {
                         {"%FF%C0", "\xFF\xC0"},
                         {"plugin%3Aapp%7Cversion", "plugin:app|version"}};
   for (const auto& c : cases) {
-    PageCall call;
+    WireCall call;
     ASSERT_TRUE(read_call_message("https://vurn.example\nt\nvurn-ipc://localhost/" +
                                       std::string(c.path) + "?ok=1&err=2&kind=json&key=K\n{}",
                                   call));
@@ -70,7 +70,7 @@ TEST(PortableCallMessage, CommandNamesAreReadAsBytes) {
 }
 
 TEST(PortableCallMessage, ReadsEveryFieldOfTheAddressDecoded) {
-  PageCall call;
+  WireCall call;
   read_call_address("vurn-ipc://localhost/save_file?ok=5&err=6&kind=bytes&key=a%26b"
                     "&body=u1&blobs=%5B%5B%22u2%22%2C%22%2Fx%22%5D%5D&unknown=1#frag",
                     call);
@@ -82,7 +82,7 @@ TEST(PortableCallMessage, ReadsEveryFieldOfTheAddressDecoded) {
 }
 
 TEST(PortableCallMessage, AnAddressOfAnotherFormLeavesTheCallAsItWas) {
-  PageCall call;
+  WireCall call;
   call.command = "before";
   read_call_address("https://vurn.example/print_page?key=K", call);
   EXPECT_EQ(call.command, "before");
@@ -98,7 +98,7 @@ TEST(PortableCallMessage, RefusesMessagesOutOfForm) {
            "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xc4\x80",  // not one byte
            "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xff",  // not UTF-8
        }) {
-    PageCall call;
+    WireCall call;
     EXPECT_FALSE(read_call_message(std::string(message), call)) << message;
   }
 }

@@ -184,19 +184,14 @@ TEST(FileDialogOptions, MalformedOptionsNameTheOptionsKey) {
 class DialogCommands : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
-    vurn::app::Builder builder;
-    auto facility = std::make_unique<vurn::commands::DialogFacility>();
-    dialog = facility.get();
-    builder.facility(std::move(facility));
-    start(std::move(builder));
+    start([this](vurn::app::Application& app) {
+      app.add_facility(std::make_unique<vurn::commands::DialogFacility>(presenter(app)));
+    });
   }
 
   void invoke(std::string command, json arguments) {
-    auto c = call(std::move(command), std::move(arguments));
-    ASSERT_TRUE(dialog->handle(c));
+    route(call("plugin:dialog|" + command, std::move(arguments)));
   }
-
-  vurn::commands::DialogFacility* dialog = nullptr;
 };
 
 TEST_F(DialogCommands, MessageIsModalToTheCallingWindowAndAnswersTheButton) {
@@ -241,37 +236,12 @@ TEST_F(DialogCommands, OpenAnswersNullAPathOrAList) {
   }
 }
 
-TEST_F(DialogCommands, ChosenPathsJoinTheFileScope) {
-  // Calls are decoded off the main thread; wait for each dialog so their order is known.
-  invoke("open", {{"options", json::object()}});
-  ASSERT_TRUE(dialog_shown(1));
-  invoke("open", {{"options", {{"directory", true}}}});
-  ASSERT_TRUE(dialog_shown(2));
-  invoke("open", {{"options", {{"directory", true}, {"recursive", true}}}});
-  ASSERT_TRUE(dialog_shown(3));
-  invoke("save", {{"options", json::object()}});
-  ASSERT_TRUE(dialog_shown(4));
-  dialogs().file_completions[0](std::vector<FileLocation>{{"/d/file.txt", ""}});
-  dialogs().file_completions[1](std::vector<FileLocation>{{"/d/flat", ""}});
-  dialogs().file_completions[2](std::vector<FileLocation>{{"/d/tree", ""}});
-  dialogs().file_completions[3](std::vector<FileLocation>{{"/d/saved.csv", ""}});
-  EXPECT_EQ(answer_of(3).value, "/d/saved.csv");
-  // Patterns are joined with the system's separator.
-  auto pattern = [](const char* folder, const char* glob) {
-    return (std::filesystem::path(folder) / glob).string();
-  };
-  std::set<std::string> expected{"/d/file.txt", "/d/flat", pattern("/d/flat", "*"),
-                                 "/d/tree",     pattern("/d/tree", "**"), "/d/saved.csv"};
-  EXPECT_EQ(dialog->file_scope(), expected);
-}
-
 TEST_F(DialogCommands, SaveAnswersNullWhenCancelled) {
   invoke("save", {{"options", {{"title", "Export"}}}});
   ASSERT_TRUE(dialog_shown());
   EXPECT_EQ(dialogs().file_dialogs[0].title, "Export");
   dialogs().file_completions[0](std::nullopt);
   EXPECT_EQ(answer_of().value, nullptr);
-  EXPECT_TRUE(dialog->file_scope().empty());
 }
 
 TEST_F(DialogCommands, BadArgumentsAnswerWithoutADialog) {
@@ -281,9 +251,9 @@ TEST_F(DialogCommands, BadArgumentsAnswerWithoutADialog) {
   EXPECT_TRUE(dialogs().file_dialogs.empty());
 }
 
-TEST_F(DialogCommands, UnknownCommandsAreNotTaken) {
-  auto c = call("confirm", {{"message", "?"}});
-  EXPECT_FALSE(dialog->handle(c));
+TEST_F(DialogCommands, UnknownCommandsAreNotFound) {
+  invoke("confirm", {{"message", "?"}});
+  EXPECT_EQ(answer_of().value, "Command confirm not found");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "update/installer_command.h"
-#include "update/installer_launch.h"
+#include "shell/installer_launch.h"
 #include "update/package_format.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST(NsisArgument, ComesBackUnchangedThroughTheCommandLine) {
                                         "x y",   "a\\\\\"b", "/P",             "tail\\"};
   std::vector<std::string> escaped;
   for (const auto& a : arguments) escaped.push_back(vurn::update::escape_nsis_argument(a));
-  EXPECT_EQ(vurn::update::split_windows_parameters(vurn::update::join_parameters(escaped)),
+  EXPECT_EQ(vurn::shell::split_windows_parameters(vurn::update::join_parameters(escaped)),
             arguments);
 }
 
@@ -110,24 +110,24 @@ TEST(InstallerArguments, MsiListForEachMode) {
 }
 
 TEST(InstallerLaunch, MsiexecFromSystemRoot) {
-  EXPECT_EQ(vurn::update::msiexec_path("C:\\Windows"), "C:\\Windows\\System32\\msiexec.exe");
-  EXPECT_EQ(vurn::update::msiexec_path(std::nullopt), "msiexec.exe");
+  EXPECT_EQ(vurn::shell::msiexec_path("C:\\Windows"), "C:\\Windows\\System32\\msiexec.exe");
+  EXPECT_EQ(vurn::shell::msiexec_path(std::nullopt), "msiexec.exe");
 }
 
 TEST(InstallerLaunch, ShellOpenOfTheFileWithParameters) {
-  auto request = vurn::update::shell_open_request("C:\\T\\Vurn-0.2.7-installer.exe", "/P /R");
+  auto request = vurn::shell::shell_open_request("C:\\T\\Vurn-0.2.7-installer.exe", "/P /R");
   EXPECT_EQ(request.verb, u"open");
   EXPECT_EQ(request.file, u"C:\\T\\Vurn-0.2.7-installer.exe");
   EXPECT_EQ(request.parameters, u"/P /R");
   EXPECT_EQ(request.show_command, 5);
   EXPECT_EQ(request.file.c_str()[request.file.size()], u'\0');
-  EXPECT_FALSE(vurn::update::shell_open_succeeded(2));
-  EXPECT_FALSE(vurn::update::shell_open_succeeded(32));
-  EXPECT_TRUE(vurn::update::shell_open_succeeded(33));
+  EXPECT_FALSE(vurn::shell::shell_open_succeeded(2));
+  EXPECT_FALSE(vurn::shell::shell_open_succeeded(32));
+  EXPECT_TRUE(vurn::shell::shell_open_succeeded(33));
 }
 
 TEST(InstallerLaunch, SplitsParametersTheWindowsWay) {
-  using vurn::update::split_windows_parameters;
+  using vurn::shell::split_windows_parameters;
   using V = std::vector<std::string>;
   EXPECT_EQ(split_windows_parameters("/P /R  /UPDATE\t/ARGS"), (V{"/P", "/R", "/UPDATE", "/ARGS"}));
   EXPECT_EQ(split_windows_parameters(""), V{});
@@ -137,7 +137,7 @@ TEST(InstallerLaunch, SplitsParametersTheWindowsWay) {
 }
 
 TEST(InstallerLaunch, DesktopCommandTakesTheFileThenTheArguments) {
-  using vurn::update::desktop_launch_argv;
+  using vurn::shell::desktop_launch_argv;
   using V = std::vector<std::string>;
   EXPECT_EQ(desktop_launch_argv({"wine", "start", "/unix", "%f"}, "/t/setup.exe", {"/P", "/R"}),
             (V{"wine", "start", "/unix", "/t/setup.exe", "/P", "/R"}));

@@ -8,37 +8,30 @@ namespace {
 using vurn::commands::OpenerFacility;
 
 TEST(OpenerFacility, InjectsTheLinkClickHandlerOnlyWhenInterceptingLinks) {
-  auto scripts = OpenerFacility(true).page_scripts();
+  vurn::test::FakeSystem system;
+  auto policy = vurn::app::build_compiled_settings()->access_policy;
+  auto scripts = OpenerFacility(true, policy, system).page_scripts();
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_NE(scripts[0].find("window.addEventListener('click'"), std::string::npos);
   EXPECT_NE(scripts[0].find("'plugin:opener|open_url'"), std::string::npos);
-  EXPECT_TRUE(OpenerFacility(false).page_scripts().empty());
-}
-
-TEST(OpenerFacility, LaunchingBeforeInitFails) {
-  EXPECT_FALSE(OpenerFacility(true).launch_in_system_browser("https://vurn.example/"));
+  EXPECT_TRUE(OpenerFacility(false, policy, system).page_scripts().empty());
 }
 
 class OpenUrl : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
-    vurn::app::Builder builder;
-    auto facility = std::make_unique<OpenerFacility>(true);
-    opener = facility.get();
-    builder.facility(std::move(facility));
-    start(std::move(builder));
-    ASSERT_TRUE(opener->init(app));
+    start([](vurn::app::Application& app) {
+      app.add_facility(std::make_unique<OpenerFacility>(true, app.settings().access_policy,
+                                                        app.system()));
+    });
   }
 
-  vurn::test::Answer open(nlohmann::json arguments) {
-    auto c = call("open_url", std::move(arguments));
-    EXPECT_TRUE(opener->handle(c));
+  vurn::test::Answer open(nlohmann::json arguments, std::string key = "plugin:opener|open_url") {
+    route(call(std::move(key), std::move(arguments)));
     return answer_of(sinks.size() - 1);
   }
 
   std::vector<std::string>& opened() { return platform->fake_system.opened; }
-
-  OpenerFacility* opener = nullptr;
 };
 
 TEST_F(OpenUrl, WebMailAndPhoneAddressesOpenWithTheDefaultHandler) {
@@ -86,8 +79,7 @@ TEST_F(OpenUrl, ArgumentsAreChecked) {
   EXPECT_EQ(open({{"url", "https://example.com/"}, {"with", 1}}).value,
             "invalid args `with` for command `open_url`: invalid type: integer `1`, expected a "
             "string");
-  auto c = call("open");
-  EXPECT_FALSE(opener->handle(c));
+  EXPECT_EQ(open(nlohmann::json::object(), "plugin:opener|open").value, "Command open not found");
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "commands/app_commands.h"
-#include "commands/dispatcher.h"
 #include "commands/process_facility.h"
+#include "commands/program_commands.h"
 #include "support/command_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class PageCommands : public vurn::test::CommandFixture {};
+class PageCommands : public vurn::test::CommandFixture {
+ protected:
+  void SetUp() override {
+    start([this](vurn::app::Application& app) {
+      vurn::commands::add_program_commands(app.commands(), presenter(app), app.system());
+      vurn::commands::add_app_commands(app.commands(), app.settings().identity.version_text);
+    });
+  }
+};
 
 TEST_F(PageCommands, VersionIsTheProgramsVersion) {
-  auto c = call("version");
-  ASSERT_TRUE(vurn::commands::handle_app_command(c));
+  route(call("plugin:app|version"));
   auto answer = answer_of();
   EXPECT_TRUE(answer.success);
   EXPECT_EQ(answer.value, "0.2.6");
@@ -22,8 +28,7 @@ TEST_F(PageCommands, VersionIsTheProgramsVersion) {
 TEST_F(PageCommands, PrintPageRunsThePagesPrintAndAnswersNullAtOnce) {
   const json arguments[] = {json::object(), json{{"copies", 2}}, json()};
   for (std::size_t i = 0; i < std::size(arguments); ++i) {
-    auto c = call("print_page", arguments[i]);
-    ASSERT_TRUE(vurn::commands::dispatch_command(c));
+    route(call("print_page", arguments[i]));
     ASSERT_TRUE(has_answer(i));  // no waiting: answered within the call
     EXPECT_EQ(answer_of(i).value, nullptr);
   }
@@ -32,8 +37,7 @@ TEST_F(PageCommands, PrintPageRunsThePagesPrintAndAnswersNullAtOnce) {
 
 TEST_F(PageCommands, PrintPageNeedsTheOnlyWebViewOfItsWindow) {
   window->webviews = 2;
-  auto c = call("print_page");
-  ASSERT_TRUE(vurn::commands::dispatch_command(c));
+  route(call("print_page"));
   auto answer = answer_of();
   EXPECT_FALSE(answer.success);
   EXPECT_EQ(answer.value,
@@ -41,15 +45,26 @@ TEST_F(PageCommands, PrintPageNeedsTheOnlyWebViewOfItsWindow) {
   EXPECT_TRUE(window->scripts.empty());
 }
 
-TEST_F(PageCommands, TheDispatcherKnowsOnlyItsTwoNamesExactly) {
-  for (const char* name : {"Print_page", "save_file ", "savefile", "version", ""}) {
-    auto c = call(name);
-    EXPECT_FALSE(vurn::commands::dispatch_command(c)) << name;
+TEST_F(PageCommands, TheTableKnowsEachKeyExactly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Print_page", "Command Print_page not found"},
+      {"save_file ", "Command save_file  not found"},
+      {"version", "Command version not found"},
+      {"", "Command  not found"},
+      {"plugin:app|Version", "Command Version not found"},
+      {"plugin:ap|version", "plugin ap not found"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    route(call(cases[i].first));
+    EXPECT_EQ(answer_of(i).value, cases[i].second) << cases[i].first;
   }
+  // Pieces after a second bar name the same command.
+  route(call("plugin:app|version|extra"));
+  EXPECT_EQ(answer_of(std::size(cases)).value, "0.2.6");
 }
 
 // Records when the orderly shut-down reached the facilities.
-struct ShutDownProbe : vurn::app::Facility {
+struct ShutDownProbe : vurn::bridge::Facility {
   std::string_view name() const override { return "probe"; }
   void on_exit() override { ++exits; }
   int exits = 0;
@@ -60,18 +75,16 @@ class ProcessCommands : public vurn::test::CommandFixture {
   // Runs the application; once the loop has started, the process facility
   // takes `command`.
   int run_with(std::string command, json arguments) {
-    vurn::app::Builder builder;
-    auto process = std::make_unique<vurn::commands::ProcessFacility>();
-    auto probe_facility = std::make_unique<ShutDownProbe>();
-    auto* facility = process.get();
-    probe = probe_facility.get();
-    builder.facility(std::move(process)).facility(std::move(probe_facility));
-    builder.setup([&, facility](const vurn::app::AppHandle&) -> vurn::Result<void> {
-      auto c = call(command, arguments);
-      EXPECT_TRUE(facility->handle(c));
-      return {};
+    start([&](vurn::app::Application& app) {
+      app.add_facility(std::make_unique<vurn::commands::ProcessFacility>(app));
+      auto probe_facility = std::make_unique<ShutDownProbe>();
+      probe = probe_facility.get();
+      app.add_facility(std::move(probe_facility));
+      app.set_setup([&](vurn::app::Application&) -> vurn::Result<void> {
+        route(call("plugin:process|" + command, arguments));
+        return {};
+      });
     });
-    start(std::move(builder));
     platform->fake_system.arguments = {"--flag", "x y"};
     auto code = app->run();
     EXPECT_TRUE(code);
@@ -89,9 +102,10 @@ TEST_F(ProcessCommands, ExitEndsTheLoopWithTheCodeAfterTheUsualShutDown) {
 }
 
 TEST_F(ProcessCommands, ExitCodeMustBeA32BitInteger) {
-  auto c = call("exit", {{"code", 2147483648LL}});
-  vurn::commands::ProcessFacility facility;
-  ASSERT_TRUE(facility.handle(c));
+  start([](vurn::app::Application& app) {
+    app.add_facility(std::make_unique<vurn::commands::ProcessFacility>(app));
+  });
+  route(call("plugin:process|exit", {{"code", 2147483648LL}}));
   EXPECT_EQ(answer_of().value,
             "invalid args `code` for command `exit`: invalid value: integer `2147483648`, "
             "expected i32");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/dialog_facility.h"
-#include "commands/dispatcher.h"
+#include "commands/program_commands.h"
 #include "commands/save_file.h"
 #include "support/command_fixture.h"
 
@@ -14,15 +13,14 @@ using nlohmann::json;
 class SaveFile : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
-    vurn::app::Builder builder;
-    builder.facility(std::make_unique<vurn::commands::DialogFacility>());
-    start(std::move(builder));
+    start([this](vurn::app::Application& app) {
+      vurn::commands::add_program_commands(app.commands(), presenter(app), app.system());
+    });
   }
 
   // Dispatches save_file as the bridge would.
   void save(json arguments) {
-    auto c = call("save_file", std::move(arguments));
-    ASSERT_TRUE(vurn::commands::dispatch_command(c));
+    route(call("save_file", std::move(arguments)));
   }
 
   // Answers the `index`-th dialog with `chosen`, or cancels it.
@@ -78,12 +76,6 @@ TEST_F(SaveFile, ADialogThatCannotBeShownAnswersFalse) {
   EXPECT_EQ(answer.value, false);
 }
 
-TEST_F(SaveFile, NoDialogFacilityAnswersFalse) {
-  start(vurn::app::Builder());
-  save(valid());
-  EXPECT_EQ(answer_of().value, false);
-}
-
 TEST_F(SaveFile, WriteFailureAnswersTheSystemText) {
   platform->fake_system.write_error = "Permission denied (os error 13)";
   save(valid());
@@ -134,7 +126,7 @@ TEST_F(SaveFile, ArgumentsAreTakenInOrderAndTheFirstFailureAnswers) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto c = call("save_file");
     c.arguments = cases[i].arguments;
-    ASSERT_TRUE(vurn::commands::dispatch_command(c));
+    route(std::move(c));
     Answer answer = answer_of(i);
     EXPECT_FALSE(answer.success);
     EXPECT_EQ(answer.value, cases[i].error) << "case " << i;

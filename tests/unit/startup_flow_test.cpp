@@ -8,8 +8,10 @@
 #include "support/https_server.h"
 #include "support/minisign_tool.h"
 #include "support/temp_dir.h"
+#include "app/startup.h"
+#include "commands/dialog_presenter.h"
+#include "update/app_updater.h"
 #include "update/startup_flow.h"
-#include "update/updater_facility.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ class InlinePlatform final : public FakePlatform {
 };
 
 // Notes the application's pre-exit hook among the system's events.
-class PreExitRecorder final : public vurn::app::Facility {
+class PreExitRecorder final : public vurn::bridge::Facility {
  public:
   explicit PreExitRecorder(FakeSystem& system) : system_(system) {}
   std::string_view name() const override { return "recorder"; }
@@ -98,15 +100,24 @@ class StartupUpdate : public testing::Test {
     auto compiled = *vurn::app::build_compiled_settings();
     compiled.updater = settings;
     compiled.extra_trusted_cert_pem = server_->cert_pem();
-    vurn::app::Builder builder;
-    builder.facility(std::make_unique<vurn::update::UpdaterFacility>())
-        .facility(std::make_unique<PreExitRecorder>(system))
-        .setup([](const vurn::app::AppHandle& app) -> vurn::Result<void> {
-          vurn::update::run_startup_update(app);
-          return {};
-        });
     auto app = std::make_shared<vurn::app::Application>(
-        std::move(builder), std::move(compiled), std::make_unique<InlinePlatform>(system, dialogs));
+        std::move(compiled), std::make_unique<InlinePlatform>(system, dialogs));
+    app->add_facility(std::make_unique<PreExitRecorder>(system));
+    // As the program builds it: settings it cannot use stop the start.
+    auto updater = vurn::update::AppUpdater::build(vurn::app::updater_environment(*app));
+    if (!updater) {
+      run_result = vurn::fail(updater.error());
+      return "";
+    }
+    app->set_setup([&updater](vurn::app::Application& app) -> vurn::Result<void> {
+      vurn::commands::DialogPresenter presenter(app, app.dialogs());
+      vurn::update::run_startup_update(
+          *updater, {.ask = [&](vurn::shell::MessageRequest request) {
+                       return presenter.ask(std::move(request));
+                     },
+                     .restart = [&app] { app.restart(); }});
+      return {};
+    });
     testing::internal::CaptureStderr();
     try {
       run_result = app->run();
@@ -209,7 +220,7 @@ TEST_F(StartupUpdate, InstallerThatCannotStartIsReportedAndTheProgramRunsOn) {
   EXPECT_TRUE(run_result);
 }
 
-// The settings are read when the facility starts: an endpoint that is not
+// The settings are read when the updater is built: an endpoint that is not
 // https stops the start with the updater's text.
 TEST_F(StartupUpdate, InsecureEndpointFailsTheApplicationBuild) {
   run_app(json{{"endpoints", {"http://vurn.example/latest.json"}}, {"pubkey", "k"}});

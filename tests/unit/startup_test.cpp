@@ -11,10 +11,28 @@ namespace {
 // Command keys are built from these names, so their order and spelling are
 // part of the contract with pages.
 TEST(Startup, RegistersTheFiveFacilitiesInOrder) {
-  auto builder = vurn::app::assemble();
+  auto settings = vurn::app::build_compiled_settings();
+  ASSERT_TRUE(settings) << settings.error();
+  auto app = std::make_shared<vurn::app::Application>(
+      std::move(*settings), std::make_unique<vurn::test::FakePlatform>());
+  ASSERT_TRUE(vurn::app::assemble(*app));
   std::vector<std::string_view> expected{"opener", "window-state", "updater", "dialog",
                                          "process"};
-  EXPECT_EQ(builder.facility_names(), expected);
+  EXPECT_EQ(app->facility_names(), expected);
+}
+
+// The access policy and the command table name commands by the same keys:
+// every command a page may call has its handler.
+TEST(Startup, EveryCommandThePolicyAllowsIsInTheTable) {
+  auto settings = vurn::app::build_compiled_settings();
+  ASSERT_TRUE(settings) << settings.error();
+  auto policy = settings->access_policy;
+  auto app = std::make_shared<vurn::app::Application>(
+      std::move(*settings), std::make_unique<vurn::test::FakePlatform>());
+  ASSERT_TRUE(vurn::app::assemble(*app));
+  ASSERT_FALSE(policy->allowed().empty());
+  for (const auto& [key, entries] : policy->allowed())
+    EXPECT_TRUE(app->commands().contains(key)) << key;
 }
 
 class ThrowingPlatform : public vurn::test::FakePlatform {

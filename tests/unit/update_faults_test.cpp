@@ -19,7 +19,8 @@
 #include "update/check.h"
 #include "update/download.h"
 #include "update/http_client.h"
-#include "update/updater_facility.h"
+#include "app/startup.h"
+#include "update/app_updater.h"
 
 namespace {
 
@@ -113,11 +114,10 @@ class UpdateFaults : public testing::Test {
     compiled->updater = {{"endpoints", {server_->url("/latest.json")}},
                          {"pubkey", key_->pubkey_base64()}};
     compiled->extra_trusted_cert_pem = server_->cert_pem();
-    vurn::app::Builder builder;
-    builder.facility(std::make_unique<vurn::update::UpdaterFacility>());
-    app_ = std::make_shared<vurn::app::Application>(std::move(builder), std::move(*compiled),
-                                                    std::move(platform));
-    ASSERT_TRUE(app_->facility_as<vurn::update::UpdaterFacility>("updater")->init(app_));
+    app_ = std::make_shared<vurn::app::Application>(std::move(*compiled), std::move(platform));
+    auto updater = vurn::update::AppUpdater::build(vurn::app::updater_environment(*app_));
+    ASSERT_TRUE(updater) << updater.error();
+    app_updater_.emplace(std::move(*updater));
   }
 
   // The feed's answer: 0.2.7 with the package at /pkg.
@@ -137,7 +137,7 @@ class UpdateFaults : public testing::Test {
 
   // The updater as the program builds it, with a short timeout.
   Updater updater(std::chrono::milliseconds timeout = short_timeout) {
-    auto u = vurn::update::build_updater(app_);
+    auto u = app_updater_->updater();
     EXPECT_TRUE(u) << u.error();
     u->timeout = timeout;
     return *u;
@@ -155,6 +155,7 @@ class UpdateFaults : public testing::Test {
   TempDir temp_;
   FakePlatform* platform_ = nullptr;
   std::shared_ptr<vurn::app::Application> app_;
+  std::optional<vurn::update::AppUpdater> app_updater_;
 
   static inline std::unique_ptr<TempDir> dir_;
   static inline std::unique_ptr<TestServer> server_;
@@ -187,7 +188,7 @@ TEST_F(UpdateFaults, EachFaultEndsTheDownloadWithAnErrorBeforeAnythingIsWritten)
     record.client.timeout = fault.timeout;
     bool finished = false;
     vurn::update::DownloadCallbacks callbacks{.on_finished = [&] { finished = true; }};
-    auto result = vurn::update::download_and_install(app_, record, callbacks);
+    auto result = app_updater_->download_and_install(record, callbacks);
     ASSERT_FALSE(result) << fault.name;
     EXPECT_NE(result.error().find(fault.download_error), std::string::npos)
         << fault.name << ": " << result.error();
@@ -202,7 +203,7 @@ TEST_F(UpdateFaults, EachFaultEndsTheDownloadWithAnErrorBeforeAnythingIsWritten)
 
   // And the whole hand-off still works, with the verified bytes.
   try {
-    (void)vurn::update::download_and_install(app_, good, {});
+    (void)app_updater_->download_and_install(good, {});
     ADD_FAILURE() << "the hand-off returned";
   } catch (const ProcessExited& exited) {
     EXPECT_EQ(exited.code, 0);

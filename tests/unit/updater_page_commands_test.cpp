@@ -18,6 +18,7 @@
 #include "support/minisign_tool.h"
 #include "support/temp_dir.h"
 #include "update/updater.h"
+#include "app/startup.h"
 #include "update/updater_facility.h"
 
 namespace {
@@ -118,12 +119,14 @@ class UpdaterPageCommands : public testing::Test {
     compiled->updater = {{"endpoints", {server_->url("/latest.json")}},
                          {"pubkey", key_->pubkey_base64()}};
     compiled->extra_trusted_cert_pem = server_->cert_pem();
-    vurn::app::Builder builder;
-    builder.facility(std::make_unique<UpdaterFacility>());
-    app_ = std::make_shared<vurn::app::Application>(std::move(builder), std::move(*compiled),
-                                                    std::move(platform));
-    facility_ = app_->facility_as<UpdaterFacility>("updater");
-    ASSERT_TRUE(facility_->init(app_));
+    app_ = std::make_shared<vurn::app::Application>(std::move(*compiled), std::move(platform));
+    auto updater = vurn::update::AppUpdater::build(vurn::app::updater_environment(*app_));
+    ASSERT_TRUE(updater) << updater.error();
+    updater_ = std::make_shared<vurn::update::AppUpdater>(std::move(*updater));
+    app_->keep(updater_);
+    auto facility = std::make_unique<UpdaterFacility>(*updater_, *app_);
+    facility_ = facility.get();
+    app_->add_facility(std::move(facility));
     main_ = open_window("main");
   }
 
@@ -134,8 +137,8 @@ class UpdaterPageCommands : public testing::Test {
     return platform_->created.back();
   }
 
-  // Hands the call to the facility as the bridge would; returns the call's
-  // number for answer().
+  // Routes the call as the bridge would; returns the call's number for
+  // answer().
   std::size_t call(const std::string& command, json arguments,
                    std::shared_ptr<FakeWindow> window = nullptr) {
     auto sink = std::make_shared<RecordingSink>();
@@ -146,13 +149,10 @@ class UpdaterPageCommands : public testing::Test {
           return true;
         },
         sink);
-    vurn::bridge::Call c{.command = command,
-                         .arguments = std::move(arguments),
-                         .window = window ? window : main_,
-                         .app = app_,
-                         .responder = responder,
-                         .entries = {}};
-    EXPECT_TRUE(facility_->handle(c)) << command;
+    app_->commands().route(vurn::bridge::Call{.command = "plugin:updater|" + command,
+                                              .arguments = std::move(arguments),
+                                              .window = window ? window : main_,
+                                              .responder = responder});
     return sinks_.size() - 1;
   }
 
@@ -247,6 +247,7 @@ class UpdaterPageCommands : public testing::Test {
   TempDir temp_;
   HandOffPlatform* platform_ = nullptr;
   std::shared_ptr<vurn::app::Application> app_;
+  std::shared_ptr<vurn::update::AppUpdater> updater_;
   UpdaterFacility* facility_ = nullptr;
   std::shared_ptr<FakeWindow> main_;
   std::vector<std::shared_ptr<RecordingSink>> sinks_;
@@ -259,9 +260,9 @@ class UpdaterPageCommands : public testing::Test {
 };
 
 TEST_F(UpdaterPageCommands, TakesOnlyItsFourCommands) {
-  vurn::bridge::Call other{.command = "restart", .app = app_};
-  EXPECT_FALSE(facility_->handle(other));
-  EXPECT_EQ(other.command, "restart");
+  for (const char* name : {"check", "download", "install", "download_and_install"})
+    EXPECT_TRUE(app_->commands().contains(std::string("plugin:updater|") + name)) << name;
+  EXPECT_EQ(answer(call("restart", json::object())).value(), "Command restart not found");
 }
 
 TEST_F(UpdaterPageCommands, CheckAnswersNullWithoutANewerVersion) {

@@ -82,12 +82,14 @@ class BuildUpdater : public testing::Test {
  protected:
   vurn::app::CompiledSettings compiled = *vurn::app::build_compiled_settings();
   vurn::update::UpdaterSettings settings = *parse_updater_settings(compiled.updater);
+  vurn::update::BuildFacts build{compiled.identity.version, compiled.identity.product_name,
+                                 compiled.extra_trusted_cert_pem};
   vurn::test::FakeSystem system;
 };
 
 TEST_F(BuildUpdater, TakesTheRunningProgramsFacts) {
   system.arguments = {"--flag", "C:\\My Files\\"};
-  auto u = vurn::update::build_updater(settings, compiled, system);
+  auto u = vurn::update::build_updater(settings, build, system);
   ASSERT_TRUE(u) << u.error();
   EXPECT_EQ(u->program.current_version.to_string(), "0.2.6");
   EXPECT_EQ(u->program.product_name, "Vurn");
@@ -107,15 +109,15 @@ TEST_F(BuildUpdater, TakesTheRunningProgramsFacts) {
 TEST_F(BuildUpdater, FailsWithoutEndpointsOrExecutableDirectory) {
   auto no_endpoints = settings;
   no_endpoints.endpoints.clear();
-  EXPECT_EQ(vurn::update::build_updater(no_endpoints, compiled, system).error(),
+  EXPECT_EQ(vurn::update::build_updater(no_endpoints, build, system).error(),
             "Updater does not have any endpoints set.");
 
   system.executable = vurn::fail("No such file or directory (os error 2)");
-  EXPECT_EQ(vurn::update::build_updater(settings, compiled, system).error(),
+  EXPECT_EQ(vurn::update::build_updater(settings, build, system).error(),
             "No such file or directory (os error 2)");
 
   system.executable = std::filesystem::path("vurn-desktop");
-  EXPECT_EQ(vurn::update::build_updater(settings, compiled, system).error(),
+  EXPECT_EQ(vurn::update::build_updater(settings, build, system).error(),
             "Failed to determine updater package extract path.");
 }
 

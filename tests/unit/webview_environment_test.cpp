@@ -1,8 +1,8 @@
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 
 #include <gtest/gtest.h>
 
-namespace vurn::state {
+namespace vurn::shell {
 namespace {
 
 TEST(WebViewEnvironment, SwitchesOfTheProgram) {
@@ -47,4 +47,4 @@ TEST(WebViewEnvironment, LocaleNames) {
 }
 
 }  // namespace
-}  // namespace vurn::state
+}  // namespace vurn::shell

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/win32/win32_command_line.h"
-#include "update/installer_launch.h"
+#include "shell/installer_launch.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(Win32CommandLine, ArgumentsComeBackUnchangedThroughTheParser) {
   const std::vector<std::string> arguments = {
       "plain", "", "two words", "C:\\My Files\\", "a\"b", "\"", "\\", "\\\\\"", "x\\\\",
       "  ", "quote at end\"", "\"\"", "\xf0\x9f\x98\x80 emoji", "\t"};
-  EXPECT_EQ(vurn::update::split_windows_parameters(join_arguments(arguments)), arguments);
+  EXPECT_EQ(vurn::shell::split_windows_parameters(join_arguments(arguments)), arguments);
 }
 
 TEST(Win32CommandLine, ProgramPathIsQuotedWholeAndArgumentsFollow) {

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/settings.h"
+#include "app/startup.h"
 #include "state/window_state.h"
 #include "state/window_state_file.h"
 #include "support/fake_platform.h"
@@ -50,26 +51,24 @@ class WindowStateFacilityTest : public ::testing::Test {
     auto platform = std::make_unique<FakePlatform>();
     platform->fake_system.config = root_ / "config";
     FakePlatform& fake = *platform;
-    app::Builder builder;
-    builder.facility(std::make_unique<WindowStateFacility>())
-        .setup([&](const app::AppHandle& app) -> Result<void> {
-          shell::WindowOptions options;
-          options.label = "main";
-          auto window = app->create_window(options);
-          if (!window) return fail(window.error());
-          act(fake, *fake.created.front());
-          if (end == End::installer_hand_off) {
-            // The hand-off runs only the pre-exit hook, then ends the process.
-            app->run_pre_exit_hook();
-            file_at_hand_off_ = file();
-          }
-          app->exit(0);
-          return {};
-        });
     auto settings = app::build_compiled_settings();
     ASSERT_TRUE(settings) << settings.error();
-    auto app = std::make_shared<app::Application>(std::move(builder), std::move(*settings),
-                                                  std::move(platform));
+    auto app = std::make_shared<app::Application>(std::move(*settings), std::move(platform));
+    app->add_facility(std::make_unique<WindowStateFacility>(app::window_state_host(*app)));
+    app->set_setup([&](app::Application& app) -> Result<void> {
+      shell::WindowOptions options;
+      options.label = "main";
+      auto window = app.create_window(options);
+      if (!window) return fail(window.error());
+      act(fake, *fake.created.front());
+      if (end == End::installer_hand_off) {
+        // The hand-off runs only the pre-exit hook, then ends the process.
+        app.run_pre_exit_hook();
+        file_at_hand_off_ = file();
+      }
+      app.exit(0);
+      return {};
+    });
     auto code = app->run();
     ASSERT_TRUE(code) << code.error();
   }

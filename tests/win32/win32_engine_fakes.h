@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/call_message.h"
 #include "shell/platform.h"
 #include "shell/win32/win32_webview_engine.h"
 
@@ -92,9 +93,13 @@ class RecordingHost final : public shell::Host {
   void on_close_requested(shell::Window&) override { events.push_back("close requested"); }
   void on_window_destroyed(shell::Window&) override { events.push_back("destroyed"); }
   void on_document_started(shell::Window&) override { events.push_back("document"); }
+  // Keeps the calls the core would read; others it drops unanswered.
   void on_page_call(shell::Window* window, shell::PageCall call) override {
+    ReadCall read;
+    if (!bridge::read_call_message(std::move(call.message), read)) return;
+    read.reply = std::move(call.reply);
     call_windows.push_back(window);
-    calls.push_back(std::move(call));
+    calls.push_back(std::move(read));
   }
 
   std::vector<std::string> scripts;
@@ -102,7 +107,10 @@ class RecordingHost final : public shell::Host {
   std::vector<shell::PhysicalSize> sizes;
   std::vector<std::string> events;
   std::vector<shell::Window*> call_windows;
-  std::vector<shell::PageCall> calls;
+  struct ReadCall : bridge::WireCall {
+    std::shared_ptr<shell::ReplySink> reply;
+  };
+  std::vector<ReadCall> calls;
 };
 
 }  // namespace vurn::test::win32

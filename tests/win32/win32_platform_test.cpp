@@ -9,7 +9,7 @@
 
 #include "shell/win32/win32_platform.h"
 #include "shell/win32/win32_ui_language.h"
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 #include "win32_engine_fakes.h"
 #include "win32_test_support.h"
 
@@ -29,7 +29,7 @@ TEST(Win32Platform, TheWindowsWebViewIsMadeInItWithTheEnvironmentsOptions) {
   Win32Platform platform(std::move(owned));
   EngineEnvironment environment;
   environment.user_data_folder = std::filesystem::path(L"C:\\Users\\u\\AppData\\Local\\app.id");
-  environment.webview = vurn::state::webview_settings();
+  environment.webview = vurn::shell::webview_settings();
   ASSERT_TRUE(platform.init(environment));
 
   RecordingHost host;

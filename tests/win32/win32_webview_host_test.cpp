@@ -7,7 +7,7 @@
 
 #include "fake_platform.h"
 #include "shell/win32/win32_webview_host.h"
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 #include "win32_engine_fakes.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct Fixture {
   static WebViewConfig default_config() {
     WebViewConfig config;
     config.url = "https://app.example.com/dashboard";
-    config.settings = vurn::state::webview_settings();
+    config.settings = vurn::shell::webview_settings();
     config.page_scripts = {"page_one();", "page_two();"};
     return config;
   }

@@ -1,6 +1,6 @@
 #include "shell/gtk/gtk_browser_chrome.h"
 
-#include "commands/print_page.h"
+#include "shell/print_page.h"
 #include "shell/gtk/gtk_platform.h"
 #include "shell/gtk/gtk_shortcuts.h"
 
@@ -59,7 +59,7 @@ gboolean BrowserChrome::on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
       self->find_bar_.close();
       break;
     case Shortcut::print:
-      commands::print_page(self->shell_window_);
+      print_page(self->shell_window_);
       break;
     case Shortcut::back:
       webkit_web_view_go_back(self->webview_);

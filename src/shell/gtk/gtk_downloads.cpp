@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "codec/url.h"
-#include "policy/navigation.h"
+#include "codec/url_host.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -119,7 +119,7 @@ bool Downloads::allowed(std::string_view service_host, std::string_view url,
   auto parsed = codec::parse_url(address);
   if (parsed && !parsed->host && url.rfind("data:", 0) == 0)
     parsed = codec::parse_url(page_url);
-  return parsed && policy::decide_navigation(service_host, *parsed) == Navigation::allow;
+  return parsed && codec::is_within_host(parsed->host_or_empty(), service_host);
 }
 
 void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {

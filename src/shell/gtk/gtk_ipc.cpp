@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "bridge/call_message.h"
 #include "generated/embedded.h"
 
 namespace vurn::shell::gtk {
@@ -89,10 +88,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message,
   auto* receiver = static_cast<Receiver*>(data);
   PageCall call;
   call.reply = std::make_shared<MessageReply>(reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message) || !bridge::read_call_message(text_of(message), call)) {
+  if (!jsc_value_is_string(message)) {
     call.reply->drop();
     return TRUE;
   }
+  call.message = text_of(message);
   receiver->host.on_page_call(&receiver->window, std::move(call));
   return TRUE;
 }

@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "support/os_error.h"
-#include "update/installer_launch.h"
+#include "shell/installer_launch.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -131,8 +131,8 @@ Result<void> GtkSystem::start_installer(const std::filesystem::path& file,
   }
   g_object_unref(app);
 
-  auto argv = update::desktop_launch_argv(exec, file.string(),
-                                          update::split_windows_parameters(parameters));
+  auto argv = shell::desktop_launch_argv(exec, file.string(),
+                                          shell::split_windows_parameters(parameters));
   std::vector<char*> raw;
   for (auto& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);

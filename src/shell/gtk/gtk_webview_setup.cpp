@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -94,7 +94,7 @@ void apply_webview_settings(WebKitWebView* webview, const WebViewSettings& setti
 
 void set_preferred_language(WebKitWebContext* context) {
   const gchar* const* names = g_get_language_names();
-  std::string language = names && names[0] ? state::locale_name(names[0]) : std::string();
+  std::string language = names && names[0] ? shell::locale_name(names[0]) : std::string();
   if (language.empty()) return;  // the C locale names no language
   const gchar* languages[] = {language.c_str(), nullptr};
   webkit_web_context_set_preferred_languages(context, languages);

@@ -10,7 +10,7 @@
 #include "shell/win32/win32_ui_language.h"
 #include "shell/win32/win32_webview_host.h"
 #include "shell/win32/win32_window.h"
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 
 namespace vurn::shell {
 
@@ -40,7 +40,7 @@ Result<void> Win32Platform::init(const EngineEnvironment& environment) {
   environment_ = environment;
   if (environment.user_data_folder)
     engine_options_.user_data_folder = environment.user_data_folder->native();
-  engine_options_.browser_arguments = widen(state::webview_browser_arguments(environment.webview));
+  engine_options_.browser_arguments = widen(shell::webview_browser_arguments(environment.webview));
   engine_options_.language = user_ui_locale_name();
   return loop_.init();
 }

@@ -13,7 +13,7 @@
 #include "shell/win32/win32_error.h"
 #include "shell/win32/win32_files.h"
 #include "shell/win32/win32_text.h"
-#include "update/installer_launch.h"
+#include "shell/installer_launch.h"
 
 namespace vurn::shell::win32 {
 namespace {
@@ -80,7 +80,7 @@ Result<void> Win32System::open_with_system(std::string_view target,
 
 Result<void> Win32System::start_installer(const fs::path& file, std::string_view parameters) {
   ComApartment com;
-  auto request = update::shell_open_request(narrow_path(file), parameters);
+  auto request = shell::shell_open_request(narrow_path(file), parameters);
   auto as_wide = [](const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
   };
@@ -88,7 +88,7 @@ Result<void> Win32System::start_installer(const fs::path& file, std::string_view
   auto result = reinterpret_cast<std::intptr_t>(
       ShellExecuteW(nullptr, as_wide(request.verb), as_wide(request.file),
                     as_wide(request.parameters), nullptr, request.show_command));
-  if (!update::shell_open_succeeded(result)) return fail(shell_launch_error(result));
+  if (!shell::shell_open_succeeded(result)) return fail(shell_launch_error(result));
   return {};
 }
 

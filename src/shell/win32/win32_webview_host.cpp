@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "bridge/call_message.h"
 #include "codec/url.h"
 #include "codec/url_host.h"
 #include "generated/embedded.h"
@@ -187,10 +186,7 @@ void WebViewHost::on_web_message(WebMessage message) {
   message.text.replace(0, id_end, origin);
   PageCall call;
   call.reply = std::make_shared<DocumentReply>(route_, std::move(id));
-  if (!bridge::read_call_message(std::move(message.text), call)) {
-    call.reply->drop();
-    return;
-  }
+  call.message = std::move(message.text);
   host_.on_page_call(&window_, std::move(call));
 }
 
@@ -199,8 +195,7 @@ bool WebViewHost::on_server_certificate_error(std::string_view url, std::string_
   auto parsed = codec::parse_url(url);
   if (!parsed || parsed->scheme != "https") return false;
   std::string host = parsed->host_or_empty();
-  if (host != config_.trusted_host && !codec::is_subdomain_of(host, config_.trusted_host))
-    return false;
+  if (!codec::is_within_host(host, config_.trusted_host)) return false;
   std::string wanted = pem_body(config_.extra_trusted_cert_pem);
   return !wanted.empty() && pem_body(pem) == wanted;
 }

@@ -1,8 +1,8 @@
-#include "update/installer_launch.h"
+#include "shell/installer_launch.h"
 
 #include "codec/utf8.h"
 
-namespace vurn::update {
+namespace vurn::shell {
 
 std::string msiexec_path(std::optional<std::string_view> systemroot) {
   if (!systemroot) return "msiexec.exe";
@@ -97,4 +97,4 @@ std::vector<std::string> desktop_launch_argv(const std::vector<std::string>& exe
   return argv;
 }
 
-}  // namespace vurn::update
+}  // namespace vurn::shell

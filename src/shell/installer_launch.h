@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vurn::update {
+namespace vurn::shell {
 
 // "<SYSTEMROOT>\System32\msiexec.exe", or "msiexec.exe" when the variable is
 // not set.
@@ -45,4 +45,4 @@ std::vector<std::string> desktop_launch_argv(const std::vector<std::string>& exe
                                              const std::string& file,
                                              const std::vector<std::string>& extra);
 
-}  // namespace vurn::update
+}  // namespace vurn::shell

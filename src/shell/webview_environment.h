@@ -7,14 +7,14 @@
 
 #include "shell/webview_settings.h"
 
-namespace vurn::state {
+namespace vurn::shell {
 
-shell::WebViewSettings webview_settings();
+WebViewSettings webview_settings();
 
 // Extra switches for the Windows web view runtime: no mini menus over
 // selected text or in PDF documents, no SmartScreen checks, and media
 // without a user gesture while autoplay is on.
-std::string webview_browser_arguments(const shell::WebViewSettings& settings);
+std::string webview_browser_arguments(const WebViewSettings& settings);
 
 // The Windows runtime keeps the browser profile in this folder under the
 // user data folder (the local data directory) and creates it itself.
@@ -24,4 +24,4 @@ inline constexpr std::string_view webview_profile_folder = "EBWebView";
 // for the "C" and "POSIX" locales, which name no language.
 std::string locale_name(std::string_view posix_locale);
 
-}  // namespace vurn::state
+}  // namespace vurn::shell

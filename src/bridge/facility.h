@@ -1,14 +1,14 @@
-// A facility: a named bundle of commands, page scripts and window hooks,
-// registered with the application at start-up. Its name is the middle part of
-// its command keys ("plugin:<name>|<command>").
+// A facility: a named bundle of page commands, page scripts and window hooks.
+// It is built with the narrow interfaces it needs and registered with the
+// application at start-up, in order. Its name is the middle part of its
+// command keys ("plugin:<name>|<command>").
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bridge/call.h"
+#include "bridge/command_table.h"
 #include "shell/geometry.h"
 #include "support/result.h"
 
@@ -16,10 +16,7 @@ namespace vurn::shell {
 class Window;
 }
 
-namespace vurn::app {
-
-class Application;
-using AppHandle = std::shared_ptr<Application>;
+namespace vurn::bridge {
 
 class Facility {
  public:
@@ -28,21 +25,14 @@ class Facility {
   virtual std::string_view name() const = 0;
 
   // Called once, in registration order, before the event loop starts and
-  // before any window exists.
-  virtual Result<void> init(const AppHandle& app) {
-    (void)app;
-    return {};
-  }
+  // before any window exists. An error stops the program's start.
+  virtual Result<void> init() { return {}; }
+
+  // Adds the facility's commands to the table, under its own name.
+  virtual void add_commands(CommandTable& table) { (void)table; }
 
   // Scripts this facility adds to every top-level document.
   virtual std::vector<std::string> page_scripts() const { return {}; }
-
-  // Takes the call, and with it the duty to answer, when the facility knows
-  // `call.command`; returns false and leaves the call untouched otherwise.
-  virtual bool handle(bridge::Call& call) {
-    (void)call;
-    return false;
-  }
 
   // Window hooks, on the main thread.
   virtual void on_window_created(shell::Window&) {}
@@ -58,4 +48,4 @@ class Facility {
   virtual void on_pre_exit() {}
 };
 
-}  // namespace vurn::app
+}  // namespace vurn::bridge

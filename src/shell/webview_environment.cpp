@@ -1,8 +1,8 @@
-#include "state/webview_environment.h"
+#include "shell/webview_environment.h"
 
-namespace vurn::state {
+namespace vurn::shell {
 
-shell::WebViewSettings webview_settings() {
+WebViewSettings webview_settings() {
   return {
       .status_bar = false,
       .default_context_menu = true,
@@ -18,7 +18,7 @@ shell::WebViewSettings webview_settings() {
   };
 }
 
-std::string webview_browser_arguments(const shell::WebViewSettings& settings) {
+std::string webview_browser_arguments(const WebViewSettings& settings) {
   std::string arguments = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
   if (settings.media_autoplay) arguments += " --autoplay-policy=no-user-gesture-required";
   return arguments;
@@ -34,4 +34,4 @@ std::string locale_name(std::string_view posix_locale) {
   return name;
 }
 
-}  // namespace vurn::state
+}  // namespace vurn::shell

@@ -1,0 +1,29 @@
+#include "commands/program_commands.h"
+
+#include "bridge/arguments.h"
+#include "shell/print_page.h"
+#include "commands/save_file.h"
+
+namespace vurn::commands {
+
+void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs,
+                          shell::System& system) {
+  table.add<std::shared_ptr<shell::Window>>(
+      "print_page", bridge::RunsOn::main_thread, bridge::calling_window,
+      [](std::shared_ptr<shell::Window> window, bridge::Call& call) {
+        shell::print_page(*window);
+        call.responder.resolve(nullptr);
+      });
+  // Nothing is looked at on the main thread: the worker decodes the arguments.
+  table.add("save_file", bridge::RunsOn::worker,
+            [&dialogs, &system](bridge::Call& call) { run_save_file(call, dialogs, system); });
+}
+
+void add_app_commands(bridge::CommandTable& table, std::string version_text) {
+  table.add(bridge::plugin_command_key("app", "version"), bridge::RunsOn::main_thread,
+            [version_text = std::move(version_text)](bridge::Call& call) {
+              call.responder.resolve(version_text);
+            });
+}
+
+}  // namespace vurn::commands
