@@ -5,6 +5,7 @@
 #include "codec/base64.h"
 #include "commands/dialog_facility.h"
 #include "commands/fallback_answer.h"
+#include "support/files.h"
 #include "support/unicode_case.h"
 
 namespace vurn::commands {
@@ -21,7 +22,7 @@ struct PendingSave {
   void write_to(const shell::FileLocation& location) {
     const auto& responder = answer.responder();
     if (!location.is_local()) return responder.reject(std::string(not_a_path));
-    auto written = app->system().write_file(location.path, bytes);
+    auto written = write_file(location.path, bytes);
     if (!written) return responder.reject(written.error());
     responder.resolve(true);
   }
