@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/application.h"
-#include "commands/message_box.h"
+#include "shell/blocking_message.h"
 #include "support/text.h"
 #include "update/app_updater.h"
 #include "update/check.h"
@@ -45,7 +45,7 @@ void run_startup_update(const std::shared_ptr<app::Application>& app) {
   const UpdateRecord& record = **update;
 
   // Later, Esc and the close button all answer cancel.
-  auto answer = commands::show_message_and_wait(app, update_dialog(record));
+  auto answer = shell::show_message_and_wait(app, update_dialog(record));
   if (answer != shell::MessageAnswer::ok) return;
 
   auto installed = download_and_install(app, record, DownloadCallbacks{});
