@@ -37,9 +37,6 @@ Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
       .version_text = input.version_text,
       .version = std::move(*version),
       .identifier = input.app_identifier,
-      .package_name = "vurn-desktop",
-      .description = "Vurn desktop client",
-      .authors = "Vurn",
   };
   // One spelling of the host for the dashboard URL, the navigation policy,
   // the top-frame rules and the access policy. Builds check it when they are

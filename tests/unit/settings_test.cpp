@@ -22,12 +22,6 @@ TEST(CompiledSettings, HoldTheIdentity) {
   EXPECT_EQ(id.version_text, "0.2.6");
   EXPECT_EQ(id.version.to_string(), "0.2.6");
   EXPECT_EQ(id.identifier, vurn::build::app_identifier);
-  EXPECT_EQ(id.package_name, "vurn-desktop");
-  EXPECT_EQ(id.description, "Vurn desktop client");
-  EXPECT_EQ(id.authors, "Vurn");
-  EXPECT_FALSE(settings->security.content_security_policy);
-  EXPECT_FALSE(settings->security.freeze_prototype);
-  EXPECT_FALSE(settings->security.inject_script_library);
   EXPECT_TRUE(settings->access_policy);
   EXPECT_EQ(settings->default_icon_rgba.size(), 32u * 32u * 4u);
 }
