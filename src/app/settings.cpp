@@ -55,7 +55,6 @@ Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
   s.access_policy = std::move(*policy);
 
   s.default_icon_rgba = embedded::default_icon_rgba;
-  s.pages = std::make_shared<const EmbeddedPages>("/index.html", embedded::index_html_br);
   s.extra_trusted_cert_pem.assign(embedded::extra_trusted_cert_pem.begin(),
                                   embedded::extra_trusted_cert_pem.end());
   return s;

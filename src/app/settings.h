@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/embedded_pages.h"
 #include "policy/access_policy.h"
 #include "support/result.h"
 #include "update/semver.h"
@@ -38,7 +37,6 @@ struct CompiledSettings {
   nlohmann::json updater;
   std::shared_ptr<const policy::AccessPolicy> access_policy;
   std::span<const unsigned char> default_icon_rgba;  // 32 x 32, RGBA rows
-  std::shared_ptr<const EmbeddedPages> pages;
   std::string extra_trusted_cert_pem;  // test and demo builds only
 };
 

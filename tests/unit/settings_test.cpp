@@ -105,17 +105,4 @@ TEST(CompiledSettings, VersionThatDoesNotParseFailsTheBuild) {
   }
 }
 
-TEST(EmbeddedPages, OnlyIndexHtmlIsFoundAndDecompressed) {
-  auto settings = build_compiled_settings();
-  ASSERT_TRUE(settings);
-  auto page = settings->pages->lookup("/index.html");
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->media_type, "text/html");
-  EXPECT_TRUE(page->bytes.starts_with("<!DOCTYPE html>"));
-  EXPECT_NE(page->bytes.find("<title>Vurn</title>"), std::string::npos);
-  EXPECT_NE(page->bytes.find("charset=\"UTF-8\""), std::string::npos);
-  for (const char* other : {"/", "index.html", "/index.htm", "/INDEX.HTML", "/dist/index.html"})
-    EXPECT_FALSE(settings->pages->lookup(other)) << other;
-}
-
 }  // namespace
