@@ -22,7 +22,8 @@ else()
   set(_vurn_idna_libs ICU::uc)
 endif()
 set(_vurn_host_sources "${CMAKE_SOURCE_DIR}/cmake/canonical_host.cpp" "${_vurn_codec}/url_host.cpp"
-    "${_vurn_codec}/idna.cpp" "${_vurn_idna}" "${_vurn_codec}/percent_encoding.cpp")
+    "${_vurn_codec}/idna.cpp" "${_vurn_idna}" "${_vurn_codec}/percent_encoding.cpp"
+    "${CMAKE_SOURCE_DIR}/src/support/utf8.cpp")
 # Built again only when the parser's sources change.
 set(_vurn_host_digest "")
 foreach(_vurn_source IN LISTS _vurn_host_sources)

@@ -5,7 +5,7 @@
 #include "bridge/transport.h"
 #include "codec/base64.h"
 #include "commands/file_dialog_options.h"
-#include "commands/message_dialog.h"
+#include "commands/message_dialog_options.h"
 #include "commands/save_file.h"
 #include "generated/build_config.h"
 #include "support.h"

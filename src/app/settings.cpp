@@ -37,9 +37,6 @@ Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
       .version_text = input.version_text,
       .version = std::move(*version),
       .identifier = input.app_identifier,
-      .package_name = "vurn-desktop",
-      .description = "Vurn desktop client",
-      .authors = "Vurn",
   };
   // One spelling of the host for the dashboard URL, the navigation policy,
   // the top-frame rules and the access policy. Builds check it when they are
@@ -58,7 +55,6 @@ Result<CompiledSettings> build_compiled_settings(const SettingsInput& input) {
   s.access_policy = std::move(*policy);
 
   s.default_icon_rgba = embedded::default_icon_rgba;
-  s.pages = std::make_shared<const EmbeddedPages>("/index.html", embedded::index_html_br);
   s.extra_trusted_cert_pem.assign(embedded::extra_trusted_cert_pem.begin(),
                                   embedded::extra_trusted_cert_pem.end());
   return s;

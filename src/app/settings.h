@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/embedded_pages.h"
 #include "policy/access_policy.h"
 #include "support/result.h"
 #include "update/semver.h"
@@ -20,15 +19,6 @@ struct Identity {
   std::string version_text;
   update::Version version;
   std::string identifier;
-  std::string package_name;
-  std::string description;
-  std::string authors;
-};
-
-struct SecuritySwitches {
-  bool content_security_policy = false;  // none is added to served pages
-  bool freeze_prototype = false;
-  bool inject_script_library = false;  // pages get the bridge and facility scripts only
 };
 
 struct Service {
@@ -45,10 +35,8 @@ struct CompiledSettings {
   Service service;
   // Facility settings: only the updater has any ("endpoints", "pubkey").
   nlohmann::json updater;
-  SecuritySwitches security;
   std::shared_ptr<const policy::AccessPolicy> access_policy;
   std::span<const unsigned char> default_icon_rgba;  // 32 x 32, RGBA rows
-  std::shared_ptr<const EmbeddedPages> pages;
   std::string extra_trusted_cert_pem;  // test and demo builds only
 };
 

@@ -61,7 +61,7 @@ Result<void> assemble(Application& app) {
   app.add_facility(std::make_unique<update::UpdaterFacility>(app_updater, app));
   app.add_facility(std::make_unique<commands::DialogFacility>(dialogs));
   app.add_facility(std::make_unique<commands::ProcessFacility>(app));
-  commands::add_program_commands(app.commands(), dialogs, app.system());
+  commands::add_program_commands(app.commands(), dialogs);
   commands::add_app_commands(app.commands(), app.settings().identity.version_text);
 
   app.set_setup([&launcher, &dialogs, &app_updater](Application& app) {

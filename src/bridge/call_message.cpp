@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "codec/percent_encoding.h"
-#include "codec/utf8.h"
+#include "support/utf8.h"
 
 namespace vurn::bridge {
 namespace {
@@ -60,7 +60,7 @@ bool read_call_message(std::string message, WireCall& call) {
     return false;
   if (form != "t" && form != "b") return false;
   std::optional<std::string> bytes;
-  if (form == "b" && !(bytes = codec::bytes_from_byte_string(rest))) return false;
+  if (form == "b" && !(bytes = bytes_from_byte_string(rest))) return false;
   call.origin = origin;
   read_call_address(address, call);
   if (bytes) {

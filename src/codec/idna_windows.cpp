@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "codec/utf8.h"
+#include "support/utf8.h"
 
 namespace vurn::codec {
 

@@ -13,7 +13,5 @@ enum class EncodeSet { c0_control, fragment, query, special_query, path, userinf
 // Appends `byte` to `out`, as "%XX" when it belongs to `set`.
 void append_encoded(std::string& out, unsigned char byte, EncodeSet set);
 std::string percent_decode(std::string_view input);
-// Replaces every ill-formed UTF-8 sequence with U+FFFD, as a text decoder does.
-std::string to_well_formed_utf8(std::string_view input);
 
 }  // namespace vurn::codec

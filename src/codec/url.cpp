@@ -4,6 +4,7 @@
 
 #include "codec/percent_encoding.h"
 #include "codec/url_host.h"
+#include "support/utf8.h"
 
 namespace vurn::codec {
 namespace {

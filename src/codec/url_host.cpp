@@ -8,6 +8,7 @@
 #include "codec/hex.h"
 #include "codec/idna.h"
 #include "codec/percent_encoding.h"
+#include "support/utf8.h"
 
 namespace vurn::codec {
 namespace {

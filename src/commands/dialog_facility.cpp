@@ -2,7 +2,7 @@
 
 #include "commands/fallback_answer.h"
 #include "commands/file_dialog_options.h"
-#include "commands/message_dialog.h"
+#include "commands/message_dialog_options.h"
 #include "generated/embedded.h"
 
 namespace vurn::commands {

@@ -6,8 +6,7 @@
 
 namespace vurn::commands {
 
-void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs,
-                          shell::System& system) {
+void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs) {
   table.add<std::shared_ptr<shell::Window>>(
       "print_page", bridge::RunsOn::main_thread, bridge::calling_window,
       [](std::shared_ptr<shell::Window> window, bridge::Call& call) {
@@ -16,7 +15,7 @@ void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs,
       });
   // Nothing is looked at on the main thread: the worker decodes the arguments.
   table.add("save_file", bridge::RunsOn::worker,
-            [&dialogs, &system](bridge::Call& call) { run_save_file(call, dialogs, system); });
+            [&dialogs](bridge::Call& call) { run_save_file(call, dialogs); });
 }
 
 void add_app_commands(bridge::CommandTable& table, std::string version_text) {

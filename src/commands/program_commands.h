@@ -6,13 +6,11 @@
 
 #include "bridge/command_table.h"
 #include "commands/dialog_presenter.h"
-#include "shell/system.h"
 
 namespace vurn::commands {
 
-// Both outlive the table.
-void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs,
-                          shell::System& system);
+// `dialogs` outlives the table.
+void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs);
 
 // plugin:app|version answers `version_text`.
 void add_app_commands(bridge::CommandTable& table, std::string version_text);

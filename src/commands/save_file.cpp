@@ -4,6 +4,7 @@
 #include "codec/base64.h"
 #include "commands/fallback_answer.h"
 #include "runtime/task_runtime.h"
+#include "support/files.h"
 #include "support/unicode_case.h"
 
 namespace vurn::commands {
@@ -14,18 +15,17 @@ constexpr std::string_view not_a_path = "URL is not a valid path";
 // The decoded file from the dialog to the disk. Dropped without an answer
 // (the dialog could not be shown), it answers false.
 struct PendingSave {
-  PendingSave(const bridge::Call& call, shell::System& system, std::string bytes)
-      : system(system), answer(call.responder, false), bytes(std::move(bytes)) {}
+  PendingSave(const bridge::Call& call, std::string bytes)
+      : answer(call.responder, false), bytes(std::move(bytes)) {}
 
   void write_to(const shell::FileLocation& location) {
     const auto& responder = answer.responder();
     if (!location.is_local()) return responder.reject(std::string(not_a_path));
-    auto written = system.write_file(location.path, bytes);
+    auto written = write_file(location.path, bytes);
     if (!written) return responder.reject(written.error());
     responder.resolve(true);
   }
 
-  shell::System& system;
   FallbackAnswer answer;
   std::string bytes;
 };
@@ -46,7 +46,7 @@ shell::FileDialogRequest save_file_dialog_request(std::string default_name,
   return request;
 }
 
-void run_save_file(bridge::Call& call, DialogPresenter& dialogs, shell::System& system) {
+void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
   auto default_name = bridge::take_string(call, "defaultName");
   if (!default_name) return call.responder.reject(default_name.error());
   auto extension = bridge::take_string(call, "extension");
@@ -59,7 +59,7 @@ void run_save_file(bridge::Call& call, DialogPresenter& dialogs, shell::System& 
   auto bytes = codec::decode_base64_in_place(std::move(*data));
   if (!bytes) return call.responder.reject(bytes.error());
 
-  auto pending = std::make_shared<PendingSave>(call, system, std::move(*bytes));
+  auto pending = std::make_shared<PendingSave>(call, std::move(*bytes));
   dialogs.show_file_dialog(
       save_file_dialog_request(std::move(*default_name), *extension), nullptr,
       [pending](std::optional<std::vector<shell::FileLocation>> chosen) {

@@ -9,7 +9,6 @@
 #include "bridge/call.h"
 #include "commands/dialog_presenter.h"
 #include "shell/dialogs.h"
-#include "shell/system.h"
 
 namespace vurn::commands {
 
@@ -20,8 +19,8 @@ shell::FileDialogRequest save_file_dialog_request(std::string default_name,
                                                   std::string_view extension);
 
 // The whole command, on a worker of the task runtime. The dialog's answer
-// resumes it on a worker again; no thread waits for the user. Both outlive
-// the program's tasks.
-void run_save_file(bridge::Call& call, DialogPresenter& dialogs, shell::System& system);
+// resumes it on a worker again; no thread waits for the user. `dialogs`
+// outlives the program's tasks.
+void run_save_file(bridge::Call& call, DialogPresenter& dialogs);
 
 }  // namespace vurn::commands

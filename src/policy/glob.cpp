@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/text.h"
+#include "support/utf8.h"
 
 namespace vurn::policy {
 namespace {
@@ -12,20 +13,13 @@ struct CodePoint {
   std::size_t length;
 };
 
-// One character of UTF-8 text at `pos`. A byte that starts no valid
+// One character of UTF-8 text at `pos`. A byte that starts no well-formed
 // sequence counts as a character of its own, so that matching never stops
 // inside text it cannot read.
 CodePoint next_code_point(std::string_view s, std::size_t pos) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-  unsigned char lead = byte(0);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length <= 1 || pos + length > s.size()) return {lead, 1};
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {lead, 1};
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  return {value, length};
+  auto step = next_utf8_step(s.substr(pos));
+  if (!step.code_point) return {static_cast<unsigned char>(s[pos]), 1};
+  return {*step.code_point, step.length};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "shell/installer_launch.h"
 
-#include "codec/utf8.h"
+#include "support/utf8.h"
 
 namespace vurn::shell {
 
@@ -12,8 +12,8 @@ std::string msiexec_path(std::optional<std::string_view> systemroot) {
 ShellOpenRequest shell_open_request(std::string_view file, std::string_view parameters) {
   return ShellOpenRequest{
       .verb = u"open",
-      .file = codec::utf8_to_utf16(file),
-      .parameters = codec::utf8_to_utf16(parameters),
+      .file = utf8_to_utf16(file),
+      .parameters = utf8_to_utf16(parameters),
   };
 }
 

@@ -45,11 +45,6 @@ class System {
   // Starts a new instance of this executable with these arguments.
   virtual Result<void> spawn_self(const std::vector<std::string>& arguments) = 0;
 
-  // Creates `file` or truncates it, then writes all of `bytes`: no temporary
-  // file, no folder created. A write that fails part-way leaves what was
-  // written. Errors are the system's text with its code (os_error_text).
-  virtual Result<void> write_file(const std::filesystem::path& file,
-                                  std::string_view bytes) = 0;
   [[noreturn]] virtual void exit_process(int code) = 0;
 };
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "codec/utf8.h"
+#include "support/utf8.h"
 
 namespace vurn {
 
@@ -19,7 +19,7 @@ std::string system_error_message(int code) {
   // Messages end with a line break.
   while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
     text.remove_suffix(1);
-  std::string message = codec::utf16_to_utf8(text);
+  std::string message = utf16_to_utf8(text);
   LocalFree(buffer);
   return message;
 }

@@ -1,11 +1,14 @@
 #include "update/manifest.h"
 
+#include "codec/json_fields.h"
 #include "codec/json_reader.h"
 #include "codec/url.h"
 #include "support/text.h"
-#include "update/json_fields.h"
 
 namespace vurn::update {
+
+namespace json = codec::json;
+
 namespace {
 
 Result<Version> parse_offered_version(const nlohmann::json& document) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codec/base64.h"
-#include "codec/utf8.h"
 #include "support/text.h"
+#include "support/utf8.h"
 
 namespace vurn::update {
 namespace {
@@ -40,7 +40,7 @@ Error invalid_encoding() { return "Invalid encoding in minisign data"; }
 Result<std::string> decode_file_text(std::string_view base64) {
   auto bytes = codec::decode_base64(base64);
   if (!bytes) return fail(bytes.error());
-  if (!codec::is_valid_utf8(*bytes))
+  if (!is_valid_utf8(*bytes))
     return fail(fill("The signature {} could not be decoded, please check if it is a valid "
                      "base64 string. The signature must be the contents of the signature file "
                      "made by the packaging tool, as a string.",

@@ -1,10 +1,13 @@
 #include "update/updater_settings.h"
 
+#include "codec/json_fields.h"
 #include "codec/url.h"
 #include "support/text.h"
-#include "update/json_fields.h"
 
 namespace vurn::update {
+
+namespace json = codec::json;
+
 namespace {
 
 // The flag under its camel-case key, or else its kebab-case one.

@@ -77,39 +77,5 @@ TEST_F(ReplaceFile, FailsWithoutTheDirectory) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
-using WriteFile = ReplaceFile;
-
-// Written in place, through the same file: a second link sees the new bytes.
-TEST_F(WriteFile, TruncatesAnExistingFileInPlaceOrCreatesOne) {
-  fs::path file = dir_ / "report.pdf";
-  std::ofstream(file) << "a longer old content";
-  fs::create_hard_link(file, dir_ / "link");
-  std::string bytes("new\0bytes", 9);
-
-  ASSERT_TRUE(GtkSystem().write_file(file, bytes));
-  EXPECT_EQ(read(dir_ / "link"), bytes);
-
-  ASSERT_TRUE(GtkSystem().write_file(dir_ / "fresh", ""));
-  EXPECT_TRUE(fs::exists(dir_ / "fresh"));
-  EXPECT_EQ(fs::file_size(dir_ / "fresh"), 0u);
-}
-
-TEST_F(WriteFile, FailuresAreTheSystemTextWithItsCode) {
-  std::ofstream(dir_ / "plain") << "x";
-  auto under_a_file = GtkSystem().write_file(dir_ / "plain" / "x", "a");
-  ASSERT_FALSE(under_a_file);
-  EXPECT_EQ(under_a_file.error(), "Not a directory (os error 20)");
-  auto missing = GtkSystem().write_file(dir_ / "missing" / "x", "a");
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-  EXPECT_FALSE(fs::exists(dir_ / "missing"));
-}
-
-TEST(WriteFileLimits, AFullDeviceStopsTheWrite) {
-  auto full = GtkSystem().write_file("/dev/full", "a");
-  ASSERT_FALSE(full);
-  EXPECT_EQ(full.error(), "No space left on device (os error 28)");
-}
-
 }  // namespace
 }  // namespace vurn::shell::gtk

@@ -148,12 +148,6 @@ class FakeSystem : public shell::System {
     spawned.push_back(args);
     return {};
   }
-  Result<void> write_file(const std::filesystem::path& file, std::string_view bytes) override {
-    std::lock_guard lock(mutex);
-    if (!write_error.empty()) return fail(write_error);
-    written[file] = std::string(bytes);
-    return {};
-  }
   [[noreturn]] void exit_process(int code) override {
     {
       std::lock_guard lock(mutex);
@@ -166,10 +160,9 @@ class FakeSystem : public shell::System {
   std::filesystem::path config, data, temp = "/tmp";
   Result<std::filesystem::path> executable = std::filesystem::path("/opt/vurn/vurn-desktop");
   std::vector<std::string> arguments;
-  std::string open_error, replace_error, write_error;
+  std::string open_error, replace_error;
   // The error start_installer reports, if any.
   std::optional<std::string> start_error;
-  std::map<std::filesystem::path, std::string> written;
   std::vector<std::string> opened;
   std::vector<InstallerStart> starts;
   // "start" and "exit <code>" in order; tests add their own (e.g. hooks).

@@ -4,7 +4,7 @@
 
 #include "commands/dialog_facility.h"
 #include "commands/file_dialog_options.h"
-#include "commands/message_dialog.h"
+#include "commands/message_dialog_options.h"
 #include "support/command_fixture.h"
 
 namespace {

@@ -42,6 +42,39 @@ TEST(WriteFile, WritesUnicodeNamesAndTruncates) {
   ASSERT_TRUE(vurn::write_file(file, std::string(1000, 'x')));
   ASSERT_TRUE(vurn::write_file(file, std::string("a\r\nb\0c", 6)));
   EXPECT_EQ(vurn::test::read_file(file), std::string("a\r\nb\0c", 6));
+  ASSERT_TRUE(vurn::write_file(dir / "fresh", ""));
+  EXPECT_TRUE(std::filesystem::exists(dir / "fresh"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "fresh"), 0u);
 }
+
+#ifndef _WIN32
+// Written in place, through the same file: a second link sees the new bytes.
+TEST(WriteFile, TruncatesAnExistingFileInPlace) {
+  vurn::test::TempDir dir;
+  auto file = dir / "report.pdf";
+  vurn::test::write_file(file, "a longer old content");
+  std::filesystem::create_hard_link(file, dir / "link");
+  ASSERT_TRUE(vurn::write_file(file, std::string("new\0bytes", 9)));
+  EXPECT_EQ(vurn::test::read_file(dir / "link"), std::string("new\0bytes", 9));
+}
+
+TEST(WriteFile, FailuresAreTheSystemTextWithItsCode) {
+  vurn::test::TempDir dir;
+  vurn::test::write_file(dir / "plain", "x");
+  auto under_a_file = vurn::write_file(dir / "plain" / "x", "a");
+  ASSERT_FALSE(under_a_file);
+  EXPECT_EQ(under_a_file.error(), "Not a directory (os error 20)");
+  auto missing = vurn::write_file(dir / "missing" / "x", "a");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(WriteFile, AFullDeviceStopsTheWrite) {
+  auto full = vurn::write_file("/dev/full", "a");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error(), "No space left on device (os error 28)");
+}
+#endif
 
 }  // namespace

@@ -12,7 +12,7 @@ class PageCommands : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
     start([this](vurn::app::Application& app) {
-      vurn::commands::add_program_commands(app.commands(), presenter(app), app.system());
+      vurn::commands::add_program_commands(app.commands(), presenter(app));
       vurn::commands::add_app_commands(app.commands(), app.settings().identity.version_text);
     });
   }

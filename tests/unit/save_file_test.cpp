@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "commands/program_commands.h"
 #include "commands/save_file.h"
 #include "support/command_fixture.h"
+#include "support/os_error.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -14,7 +19,7 @@ class SaveFile : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
     start([this](vurn::app::Application& app) {
-      vurn::commands::add_program_commands(app.commands(), presenter(app), app.system());
+      vurn::commands::add_program_commands(app.commands(), presenter(app));
     });
   }
 
@@ -29,7 +34,9 @@ class SaveFile : public vurn::test::CommandFixture {
     dialogs().file_completions.at(index)(std::move(chosen));
   }
 
-  static std::vector<FileLocation> local(const char* path) { return {FileLocation{path, ""}}; }
+  std::vector<FileLocation> local(std::string_view name) const {
+    return {FileLocation{dir / name, ""}};
+  }
 
   static json valid(json overrides = json::object()) {
     json arguments = {{"defaultName", "report.pdf"}, {"extension", "pdf"}, {"dataBase64", "aGk="}};
@@ -37,34 +44,34 @@ class SaveFile : public vurn::test::CommandFixture {
     return arguments;
   }
 
-  std::string written(const char* path) {
-    std::lock_guard lock(platform->fake_system.mutex);
-    auto it = platform->fake_system.written.find(path);
-    return it == platform->fake_system.written.end() ? "<none>" : it->second;
+  std::string written(std::string_view name) const {
+    return std::filesystem::exists(dir / name) ? vurn::test::read_file(dir / name) : "<none>";
   }
+
+  vurn::test::TempDir dir;
 };
 
 TEST_F(SaveFile, WritesTheDecodedBytesToTheChosenPath) {
   save(valid());
-  choose(local("/home/u/report.pdf"));
+  choose(local("report.pdf"));
   Answer answer = answer_of();
   EXPECT_TRUE(answer.success);
   EXPECT_EQ(answer.value, true);
-  EXPECT_EQ(written("/home/u/report.pdf"), "hi");
+  EXPECT_EQ(written("report.pdf"), "hi");
 }
 
 TEST_F(SaveFile, EmptyContentWritesAnEmptyFile) {
   save(valid({{"dataBase64", ""}}));
-  choose(local("/tmp/empty"));
+  choose(local("empty"));
   EXPECT_EQ(answer_of().value, true);
-  EXPECT_EQ(written("/tmp/empty"), "");
+  EXPECT_EQ(written("empty"), "");
 }
 
 TEST_F(SaveFile, CancelAnswersFalseAndWritesNothing) {
   save(valid());
   choose(std::nullopt);
   EXPECT_EQ(answer_of().value, false);
-  EXPECT_TRUE(platform->fake_system.written.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(SaveFile, ADialogThatCannotBeShownAnswersFalse) {
@@ -77,19 +84,23 @@ TEST_F(SaveFile, ADialogThatCannotBeShownAnswersFalse) {
 }
 
 TEST_F(SaveFile, WriteFailureAnswersTheSystemText) {
-  platform->fake_system.write_error = "Permission denied (os error 13)";
+#ifdef _WIN32
+  constexpr int path_not_found = 3;  // ERROR_PATH_NOT_FOUND
+#else
+  constexpr int path_not_found = ENOENT;
+#endif
   save(valid());
-  choose(local("/root/x.pdf"));
+  choose(local("missing/x.pdf"));
   Answer answer = answer_of();
   EXPECT_FALSE(answer.success);
-  EXPECT_EQ(answer.value, "Permission denied (os error 13)");
+  EXPECT_EQ(answer.value, vurn::os_error_text(path_not_found));
 }
 
 TEST_F(SaveFile, ANonLocalLocationIsNotAPath) {
   save(valid());
   choose(std::vector<FileLocation>{{{}, "sftp://host/x.pdf"}});
   EXPECT_EQ(answer_of().value, "URL is not a valid path");
-  EXPECT_TRUE(platform->fake_system.written.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(SaveFile, ArgumentsAreTakenInOrderAndTheFirstFailureAnswers) {
@@ -163,10 +174,10 @@ TEST_F(SaveFile, TwoCallsInFlightAreAnsweredIndependently) {
   EXPECT_FALSE(has_answer(0));
   EXPECT_FALSE(has_answer(1));
   // Whichever dialog belongs to which call, each writes its own bytes.
-  dialogs().file_completions.at(1)(local("/tmp/second"));
+  dialogs().file_completions.at(1)(local("second"));
   dialogs().file_completions.at(0)(std::nullopt);
   ASSERT_TRUE(run_until([&] { return has_answer(0) && has_answer(1); }));
-  std::string second = written("/tmp/second");
+  std::string second = written("second");
   EXPECT_TRUE(second == "a" || second == "b") << second;
   EXPECT_NE(answer_of(0).value, answer_of(1).value);
 }

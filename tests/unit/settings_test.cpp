@@ -22,12 +22,6 @@ TEST(CompiledSettings, HoldTheIdentity) {
   EXPECT_EQ(id.version_text, "0.2.6");
   EXPECT_EQ(id.version.to_string(), "0.2.6");
   EXPECT_EQ(id.identifier, vurn::build::app_identifier);
-  EXPECT_EQ(id.package_name, "vurn-desktop");
-  EXPECT_EQ(id.description, "Vurn desktop client");
-  EXPECT_EQ(id.authors, "Vurn");
-  EXPECT_FALSE(settings->security.content_security_policy);
-  EXPECT_FALSE(settings->security.freeze_prototype);
-  EXPECT_FALSE(settings->security.inject_script_library);
   EXPECT_TRUE(settings->access_policy);
   EXPECT_EQ(settings->default_icon_rgba.size(), 32u * 32u * 4u);
 }
@@ -109,19 +103,6 @@ TEST(CompiledSettings, VersionThatDoesNotParseFailsTheBuild) {
     input.version_text = bad;
     EXPECT_FALSE(build_compiled_settings(input)) << bad;
   }
-}
-
-TEST(EmbeddedPages, OnlyIndexHtmlIsFoundAndDecompressed) {
-  auto settings = build_compiled_settings();
-  ASSERT_TRUE(settings);
-  auto page = settings->pages->lookup("/index.html");
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->media_type, "text/html");
-  EXPECT_TRUE(page->bytes.starts_with("<!DOCTYPE html>"));
-  EXPECT_NE(page->bytes.find("<title>Vurn</title>"), std::string::npos);
-  EXPECT_NE(page->bytes.find("charset=\"UTF-8\""), std::string::npos);
-  for (const char* other : {"/", "index.html", "/index.htm", "/INDEX.HTML", "/dist/index.html"})
-    EXPECT_FALSE(settings->pages->lookup(other)) << other;
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "codec/utf8.h"
+#include <string>
+#include <utility>
+
+#include "support/utf8.h"
 
 namespace {
 
-using vurn::codec::bytes_from_byte_string;
-using vurn::codec::is_valid_utf8;
-using vurn::codec::utf16_to_utf8;
-using vurn::codec::utf8_to_utf16;
+using vurn::bytes_from_byte_string;
+using vurn::is_valid_utf8;
+using vurn::to_well_formed_utf8;
+using vurn::utf16_to_utf8;
+using vurn::utf8_to_utf16;
 
 TEST(Utf8, AcceptsWellFormedTextOnly) {
   for (const char* good : {"", "plain", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
@@ -21,6 +25,26 @@ TEST(Utf8, AcceptsWellFormedTextOnly) {
 TEST(Utf8, ConvertsToUtf16WithReplacementForIllFormedBytes) {
   EXPECT_EQ(utf8_to_utf16("C:\\Caf\xc3\xa9 \xf0\x9f\x98\x80"), u"C:\\Caf\u00e9 \U0001F600");
   EXPECT_EQ(utf8_to_utf16("a\xffz"), u"a\uFFFDz");
+  // Byte by byte: a truncated sequence gives one U+FFFD for each of its bytes.
+  EXPECT_EQ(utf8_to_utf16("a\xe2\x82z"), u"a\uFFFD\uFFFDz");
+  EXPECT_EQ(utf8_to_utf16("\xe0\x80\xaf"), u"\uFFFD\uFFFD\uFFFD");
+}
+
+TEST(Utf8, MakesTextWellFormedOneReplacementPerLongestBrokenPrefix) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+      {"a\xe2\x82z", "a\xef\xbf\xbdz"},             // truncated: one replacement
+      {"\xf0\x9f\x98", "\xef\xbf\xbd"},             // truncated at the end
+      {"\xe0\x80\xaf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // overlong: each byte
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate: each byte
+      {"\xc0\xaf\xff", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+      {"\xf4\x8f\xbf\xbf\xf4\x90", "\xf4\x8f\xbf\xbf\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const auto& [text, well_formed] : cases) {
+    EXPECT_EQ(to_well_formed_utf8(text), well_formed) << text;
+    EXPECT_TRUE(is_valid_utf8(to_well_formed_utf8(text))) << text;
+  }
 }
 
 TEST(Utf8, ConvertsFromUtf16WithReplacementForUnpairedSurrogates) {

@@ -61,35 +61,6 @@ TEST(Win32System, KnownFoldersAreExistingAbsoluteFolders) {
   EXPECT_NE(*roaming, *local);
 }
 
-TEST(Win32System, WriteFileWritesExactlyTheBytesAndTruncates) {
-  ScratchFolder folder;
-  Win32System system;
-  const fs::path file = folder.path() / vurn::path_from_utf8("Zo\xc3\xab \xf0\x9f\x98\x80.bin");
-  write_text(file, std::string(1000, 'x'));
-  const std::string bytes = "line\r\nnext\n\0\xff"s;
-  ASSERT_TRUE(system.write_file(file, bytes));
-  EXPECT_EQ(read_file(file), bytes);
-  ASSERT_TRUE(system.write_file(file, ""));
-  EXPECT_TRUE(fs::exists(file));
-  EXPECT_EQ(fs::file_size(file), 0u);
-}
-
-TEST(Win32System, WriteFileFailsWithTheSystemsTextAndCode) {
-  ScratchFolder folder;
-  Win32System system;
-  const std::pair<fs::path, unsigned long> cases[] = {
-      {folder.path() / "missing" / "file.txt", ERROR_PATH_NOT_FOUND},
-      {folder.path(), ERROR_ACCESS_DENIED},
-  };
-  for (const auto& [target, code] : cases) {
-    auto written = system.write_file(target, "data");
-    ASSERT_FALSE(written) << target;
-    EXPECT_EQ(written.error(), windows_error_text(code));
-    EXPECT_TRUE(written.error().ends_with(" (os error " + std::to_string(code) + ")"));
-  }
-  EXPECT_FALSE(fs::exists(folder.path() / "missing"));
-}
-
 TEST(Win32System, ReplaceFileReplacesAndLeavesNoSibling) {
   ScratchFolder folder;
   Win32System system;

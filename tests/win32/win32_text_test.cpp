@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "codec/utf8.h"
 #include "shell/win32/win32_text.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(Win32Text, LoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(narrow(std::wstring(L"a\xD800z")), "a\xef\xbf\xbdz");
   EXPECT_EQ(narrow(std::wstring(L"\xDC00")), "\xef\xbf\xbd");
   EXPECT_EQ(narrow(std::wstring(L"\xDE00\xD83D")), "\xef\xbf\xbd\xef\xbf\xbd");
-  EXPECT_TRUE(vurn::codec::is_valid_utf8(narrow(std::wstring(L"x\xD800\xD800y"))));
+  EXPECT_TRUE(vurn::is_valid_utf8(narrow(std::wstring(L"x\xD800\xD800y"))));
 }
 
 TEST(Win32Text, LongTextConvertsWhole) {

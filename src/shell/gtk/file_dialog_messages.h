@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "codec/hex.h"
+#include "codec/json_fields.h"
 #include "codec/json_reader.h"
 #include "shell/dialogs.h"
 #include "support/result.h"
@@ -51,49 +52,24 @@ inline std::optional<FileDialogKind> kind_named(std::string_view name) {
 
 // A field that is absent or null is "not given"; one of another type than
 // asked for makes the whole message invalid.
-inline bool is_absent(const nlohmann::json& object, const char* key) {
-  auto found = object.find(key);
-  return found == object.end() || found->is_null();
-}
-
-inline bool read_text(const nlohmann::json& object, const char* key,
-                      std::optional<std::string>& out) {
-  if (is_absent(object, key)) return true;
-  const auto& value = object.at(key);
-  if (!value.is_string()) return false;
-  out = value.get<std::string>();
-  return true;
-}
-
-inline bool read_flag(const nlohmann::json& object, const char* key, std::optional<bool>& out) {
-  if (is_absent(object, key)) return true;
-  const auto& value = object.at(key);
-  if (!value.is_boolean()) return false;
-  out = value.get<bool>();
-  return true;
-}
-
-inline bool read_texts(const nlohmann::json& value, std::vector<std::string>& out) {
-  if (!value.is_array()) return false;
-  for (const auto& item : value) {
-    if (!item.is_string()) return false;
-    out.push_back(item.get<std::string>());
-  }
+template <class T>
+bool read_field(Result<std::optional<T>> field, std::optional<T>& out) {
+  if (!field) return false;
+  if (*field) out = std::move(**field);
   return true;
 }
 
 inline std::optional<std::vector<FileFilter>> read_filters(const nlohmann::json& object) {
   std::vector<FileFilter> filters;
-  if (is_absent(object, "filters")) return filters;
-  const auto& list = object.at("filters");
-  if (!list.is_array()) return std::nullopt;
-  for (const auto& item : list) {
-    if (!item.is_object() || !item.contains("name") || !item.at("name").is_string() ||
-        !item.contains("extensions"))
-      return std::nullopt;
-    FileFilter filter{item.at("name").get<std::string>(), {}};
-    if (!read_texts(item.at("extensions"), filter.extensions)) return std::nullopt;
-    filters.push_back(std::move(filter));
+  const auto* list = codec::json::optional_member(object, "filters");
+  if (!list) return filters;
+  if (!list->is_array()) return std::nullopt;
+  for (const auto& item : *list) {
+    if (!item.is_object()) return std::nullopt;
+    auto name = codec::json::required_string(item, "name");
+    auto extensions = codec::json::optional_strings(item, "extensions");
+    if (!name || !extensions || !*extensions) return std::nullopt;
+    filters.push_back({std::move(*name), std::move(**extensions)});
   }
   return filters;
 }
@@ -171,14 +147,19 @@ inline Result<FileDialogRequest> decode_file_dialog_request(std::string_view lin
   std::optional<std::string> kind, default_path;
   std::optional<bool> all_files, confirm;
   auto filters = read_filters(*message);
-  bool read = filters && read_text(*message, "kind", kind) && kind && kind_named(*kind) &&
-              read_text(*message, "title", request.title) &&
-              read_text(*message, "default_path", default_path) &&
-              read_text(*message, "suggested_name", request.suggested_name) &&
-              read_text(*message, "default_extension", request.default_extension) &&
-              read_flag(*message, "can_create_directories", request.can_create_directories) &&
-              read_flag(*message, "all_files_when_unfiltered", all_files) &&
-              read_flag(*message, "confirm_overwrite", confirm);
+  auto text = [&](const char* key, std::optional<std::string>& out) {
+    return read_field(codec::json::optional_string(*message, key), out);
+  };
+  auto flag = [&](const char* key, std::optional<bool>& out) {
+    return read_field(codec::json::optional_bool(*message, key), out);
+  };
+  bool read = filters && text("kind", kind) && kind && kind_named(*kind) &&
+              text("title", request.title) && text("default_path", default_path) &&
+              text("suggested_name", request.suggested_name) &&
+              text("default_extension", request.default_extension) &&
+              flag("can_create_directories", request.can_create_directories) &&
+              flag("all_files_when_unfiltered", all_files) &&
+              flag("confirm_overwrite", confirm);
   if (!read) return fail(std::string(bad_request));
   request.kind = *kind_named(*kind);
   request.filters = std::move(*filters);

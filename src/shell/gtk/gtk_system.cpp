@@ -3,11 +3,7 @@
 #include <gio/gio.h>
 #include <glib.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -176,25 +172,6 @@ Result<void> GtkSystem::spawn_self(const std::vector<std::string>& arguments) {
   if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
                      nullptr, &error))
     return fail(take_error(error));
-  return {};
-}
-
-Result<void> GtkSystem::write_file(const std::filesystem::path& file, std::string_view bytes) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(os_error_text(errno));
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int code = errno;
-      ::close(fd);
-      if (n == 0) return fail(write_zero_text);
-      return fail(os_error_text(code));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  // Some file systems report a failed write only here.
-  if (::close(fd) != 0 && errno != EINTR) return fail(os_error_text(errno));
   return {};
 }
 

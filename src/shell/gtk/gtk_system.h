@@ -20,7 +20,6 @@ class GtkSystem final : public System {
   Result<std::filesystem::path> executable_path() override;
   std::vector<std::string> startup_arguments() override;
   Result<void> spawn_self(const std::vector<std::string>& arguments) override;
-  Result<void> write_file(const std::filesystem::path& file, std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 };
 

@@ -111,14 +111,6 @@ void remove_stale_siblings(const fs::path& file) {
 
 }  // namespace
 
-Result<void> write_whole_file(const fs::path& file, std::string_view bytes) {
-  FileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle.valid()) return fail(last_error_text());
-  if (auto written = write_all(handle.get(), bytes); !written) return written;
-  return handle.close();
-}
-
 Result<void> replace_whole_file(const fs::path& file, std::string_view contents) {
   auto created = create_sibling(file);
   if (!created) return fail(created.error());

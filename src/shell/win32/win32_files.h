@@ -8,10 +8,6 @@
 
 namespace vurn::shell::win32 {
 
-// Creates or truncates `file` and writes all of `bytes`; a failed write
-// leaves what was written.
-Result<void> write_whole_file(const std::filesystem::path& file, std::string_view bytes);
-
 // Writes a sibling, flushes it to the disk and moves it over `file` in one
 // step; on failure the sibling is removed and `file` is as it was. Siblings
 // that an interrupted replacement left behind are removed once old.

@@ -132,10 +132,6 @@ Result<void> Win32System::spawn_self(const std::vector<std::string>& arguments) 
   return {};
 }
 
-Result<void> Win32System::write_file(const fs::path& file, std::string_view bytes) {
-  return write_whole_file(file, bytes);
-}
-
 void Win32System::exit_process(int code) {
   std::fflush(nullptr);
   ExitProcess(static_cast<UINT>(code));

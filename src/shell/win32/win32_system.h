@@ -19,7 +19,6 @@ class Win32System final : public System {
   Result<std::filesystem::path> executable_path() override;
   std::vector<std::string> startup_arguments() override;
   Result<void> spawn_self(const std::vector<std::string>& arguments) override;
-  Result<void> write_file(const std::filesystem::path& file, std::string_view bytes) override;
   [[noreturn]] void exit_process(int code) override;
 };
 

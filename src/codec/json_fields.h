@@ -1,6 +1,7 @@
-// Reading members of the updater's JSON documents (settings, manifest) with
-// the reader's messages for a missing or mistyped member. A null member counts
-// as absent where the member is optional.
+// Reading members of JSON documents (the updater's settings and manifest, the
+// file dialog helper's messages) with the reader's messages for a missing or
+// mistyped member. A null member counts as absent where the member is
+// optional.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,7 @@
 
 #include "support/result.h"
 
-namespace vurn::update::json {
+namespace vurn::codec::json {
 
 // Fails unless `value` is an object; `what` names it in the message.
 Result<void> expect_object(const nlohmann::json& value, std::string_view what);
@@ -28,4 +29,4 @@ const nlohmann::json* optional_member(const nlohmann::json& object, std::string_
 
 Error invalid_type(std::string_view key, const nlohmann::json& value, std::string_view expected);
 
-}  // namespace vurn::update::json
+}  // namespace vurn::codec::json

@@ -1,4 +1,5 @@
-// plugin:dialog|message: what the page asks for and what it gets back.
+// plugin:dialog|message: the message box options the page asks for and the
+// answer it gets back.
 #pragma once
 
 #include <string>

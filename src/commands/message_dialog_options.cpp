@@ -1,4 +1,4 @@
-#include "commands/message_dialog.h"
+#include "commands/message_dialog_options.h"
 
 #include <algorithm>
 #include <array>

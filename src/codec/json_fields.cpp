@@ -1,8 +1,8 @@
-#include "update/json_fields.h"
+#include "codec/json_fields.h"
 
 #include "support/text.h"
 
-namespace vurn::update::json {
+namespace vurn::codec::json {
 
 Error invalid_type(std::string_view key, const nlohmann::json& value, std::string_view expected) {
   return fill("invalid type for `{}`: {}, expected {}", {key, value.type_name(), expected});
@@ -55,4 +55,4 @@ Result<std::optional<std::vector<std::string>>> optional_strings(const nlohmann:
   return out;
 }
 
-}  // namespace vurn::update::json
+}  // namespace vurn::codec::json
