@@ -36,7 +36,7 @@ bool refused(const Result<T>& result, const bridge::Call& call) {
 
 void updater_check(const bridge::Arguments& arguments) {
   auto call = call_for("check", arguments);
-  auto options = update::take_check_options(call);
+  auto options = update::read_check_options(call);
   if (refused(options, call)) return;
   update::Updater updater;
   refused(update::apply_check_options(updater, *options), call);
@@ -44,17 +44,17 @@ void updater_check(const bridge::Arguments& arguments) {
 
 void updater_download(const bridge::Arguments& arguments) {
   auto call = call_for("download", arguments);
-  if (refused(bridge::take_u32(call, "rid"), call)) return;
-  auto headers = update::take_optional_header_pairs(call, "headers");
+  if (refused(bridge::read_u32(call, "rid"), call)) return;
+  auto headers = update::read_optional_header_pairs(call, "headers");
   if (refused(headers, call)) return;
   if (*headers && refused(update::checked_headers(**headers), call)) return;
-  refused(update::take_optional_timeout(call, "timeout"), call);
+  refused(update::read_optional_timeout(call, "timeout"), call);
 }
 
 void updater_install(const bridge::Arguments& arguments) {
   auto call = call_for("install", arguments);
-  if (refused(bridge::take_u32(call, "updateRid"), call)) return;
-  refused(bridge::take_u32(call, "bytesRid"), call);
+  if (refused(bridge::read_u32(call, "updateRid"), call)) return;
+  refused(bridge::read_u32(call, "bytesRid"), call);
 }
 
 void dialogs(const bridge::Arguments& arguments) {
@@ -68,9 +68,9 @@ void dialogs(const bridge::Arguments& arguments) {
 
 void opener(const bridge::Arguments& arguments) {
   auto call = call_for("open_url", arguments);
-  auto url = bridge::take_string(call, "url");
+  auto url = bridge::read_string(call, "url");
   if (refused(url, call)) return;
-  auto with = bridge::take_optional_string(call, "with");
+  auto with = bridge::read_optional_string(call, "with");
   if (refused(with, call)) return;
   std::optional<std::string_view> program;
   if (*with) program = **with;
@@ -79,9 +79,9 @@ void opener(const bridge::Arguments& arguments) {
 
 void save_file(const bridge::Arguments& arguments) {
   auto call = call_for("save_file", arguments);
-  auto name = bridge::take_string(call, "defaultName");
+  auto name = bridge::read_string(call, "defaultName");
   if (refused(name, call)) return;
-  auto extension = bridge::take_string(call, "extension");
+  auto extension = bridge::read_string(call, "extension");
   if (refused(extension, call)) return;
   auto data = bridge::extract_string(call, "dataBase64");
   if (refused(data, call)) return;
@@ -91,7 +91,7 @@ void save_file(const bridge::Arguments& arguments) {
 
 void process(const bridge::Arguments& arguments) {
   auto call = call_for("exit", arguments);
-  refused(bridge::take_i32(call, "code"), call);
+  refused(bridge::read_i32(call, "code"), call);
 }
 
 }  // namespace

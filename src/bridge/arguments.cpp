@@ -110,7 +110,7 @@ Result<const nlohmann::json*> find_optional_argument(const Call& call, std::stri
   return nullptr;
 }
 
-Result<std::string> take_string(const Call& call, std::string_view key) {
+Result<std::string> read_string(const Call& call, std::string_view key) {
   auto v = find_string(call, key);
   if (!v) return fail(v.error());
   return **v;
@@ -122,7 +122,7 @@ Result<std::string> extract_string(Call& call, std::string_view key) {
   return std::move(json.find(key)->get_ref<std::string&>());
 }
 
-Result<std::optional<std::string>> take_optional_string(const Call& call, std::string_view key) {
+Result<std::optional<std::string>> read_optional_string(const Call& call, std::string_view key) {
   auto v = find_optional_argument(call, key);
   if (!v) return fail(v.error());
   if (!*v) return std::optional<std::string>();
@@ -130,7 +130,7 @@ Result<std::optional<std::string>> take_optional_string(const Call& call, std::s
   return std::optional<std::string>((*v)->get<std::string>());
 }
 
-Result<std::optional<bool>> take_optional_bool(const Call& call, std::string_view key) {
+Result<std::optional<bool>> read_optional_bool(const Call& call, std::string_view key) {
   auto v = find_optional_argument(call, key);
   if (!v) return fail(v.error());
   if (!*v) return std::optional<bool>();
@@ -138,19 +138,19 @@ Result<std::optional<bool>> take_optional_bool(const Call& call, std::string_vie
   return std::optional<bool>((*v)->get<bool>());
 }
 
-Result<std::int32_t> take_i32(const Call& call, std::string_view key) {
+Result<std::int32_t> read_i32(const Call& call, std::string_view key) {
   auto v = find_argument(call, key);
   if (!v) return fail(v.error());
   return to_integer<std::int32_t>(call, key, **v, "i32");
 }
 
-Result<std::uint32_t> take_u32(const Call& call, std::string_view key) {
+Result<std::uint32_t> read_u32(const Call& call, std::string_view key) {
   auto v = find_argument(call, key);
   if (!v) return fail(v.error());
   return to_integer<std::uint32_t>(call, key, **v, "u32");
 }
 
-Result<std::optional<std::uint64_t>> take_optional_u64(const Call& call, std::string_view key) {
+Result<std::optional<std::uint64_t>> read_optional_u64(const Call& call, std::string_view key) {
   auto v = find_optional_argument(call, key);
   if (!v) return fail(v.error());
   if (!*v) return std::optional<std::uint64_t>();

@@ -30,15 +30,16 @@ Result<const nlohmann::json*> find_argument(const Call& call, std::string_view k
 // The same, but an absent key or null gives nullptr (optional arguments).
 Result<const nlohmann::json*> find_optional_argument(const Call& call, std::string_view key);
 
-Result<std::string> take_string(const Call& call, std::string_view key);
-// The same, moving the text out of the arguments: for a command that owns its
-// call and may receive large texts.
+// The read_ functions copy the value out of the arguments.
+Result<std::string> read_string(const Call& call, std::string_view key);
+// As read_string, but moving the text out of the arguments (they no longer
+// hold it): for a command that owns its call and may receive large texts.
 Result<std::string> extract_string(Call& call, std::string_view key);
-Result<std::optional<std::string>> take_optional_string(const Call& call, std::string_view key);
-Result<std::optional<bool>> take_optional_bool(const Call& call, std::string_view key);
-Result<std::int32_t> take_i32(const Call& call, std::string_view key);
-Result<std::optional<std::uint64_t>> take_optional_u64(const Call& call, std::string_view key);
-Result<std::uint32_t> take_u32(const Call& call, std::string_view key);
+Result<std::optional<std::string>> read_optional_string(const Call& call, std::string_view key);
+Result<std::optional<bool>> read_optional_bool(const Call& call, std::string_view key);
+Result<std::int32_t> read_i32(const Call& call, std::string_view key);
+Result<std::optional<std::uint64_t>> read_optional_u64(const Call& call, std::string_view key);
+Result<std::uint32_t> read_u32(const Call& call, std::string_view key);
 
 // The window of the calling web view; fails unless that web view is the only
 // one of its window.

@@ -113,11 +113,11 @@ Result<shell::MessageButtons> message_buttons(const nlohmann::json& value) {
 }
 
 Result<shell::MessageRequest> message_request(const bridge::Call& call) {
-  auto message = bridge::take_string(call, "message");
+  auto message = bridge::read_string(call, "message");
   if (!message) return fail(message.error());
-  auto title = bridge::take_optional_string(call, "title");
+  auto title = bridge::read_optional_string(call, "title");
   if (!title) return fail(title.error());
-  auto kind = bridge::take_optional_string(call, "kind");
+  auto kind = bridge::read_optional_string(call, "kind");
   if (!kind) return fail(kind.error());
   auto buttons_value = bridge::find_optional_argument(call, "buttons");
   if (!buttons_value) return fail(buttons_value.error());

@@ -13,9 +13,9 @@ std::vector<std::string> OpenerFacility::page_scripts() const {
 }
 
 Result<OpenerFacility::OpenUrl> OpenerFacility::read_open_url(const bridge::Call& call) {
-  auto url = bridge::take_string(call, "url");
+  auto url = bridge::read_string(call, "url");
   if (!url) return fail(url.error());
-  auto with = bridge::take_optional_string(call, "with");
+  auto with = bridge::read_optional_string(call, "with");
   if (!with) return fail(with.error());
   return OpenUrl{std::move(*url), std::move(*with)};
 }

@@ -5,7 +5,7 @@
 namespace vurn::commands {
 namespace {
 
-Result<std::int32_t> exit_code(const bridge::Call& call) { return bridge::take_i32(call, "code"); }
+Result<std::int32_t> exit_code(const bridge::Call& call) { return bridge::read_i32(call, "code"); }
 
 }  // namespace
 

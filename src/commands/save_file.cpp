@@ -47,9 +47,9 @@ shell::FileDialogRequest save_file_dialog_request(std::string default_name,
 }
 
 void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
-  auto default_name = bridge::take_string(call, "defaultName");
+  auto default_name = bridge::read_string(call, "defaultName");
   if (!default_name) return call.responder.reject(default_name.error());
-  auto extension = bridge::take_string(call, "extension");
+  auto extension = bridge::read_string(call, "extension");
   if (!extension) return call.responder.reject(extension.error());
   auto data = bridge::extract_string(call, "dataBase64");
   if (!data) return call.responder.reject(data.error());

@@ -7,21 +7,21 @@
 
 namespace vurn::update {
 
-Result<CheckOptions> take_check_options(const bridge::Call& call) {
+Result<CheckOptions> read_check_options(const bridge::Call& call) {
   CheckOptions options;
-  auto headers = take_optional_header_pairs(call, "headers");
+  auto headers = read_optional_header_pairs(call, "headers");
   if (!headers) return fail(headers.error());
   options.headers = std::move(*headers);
-  auto timeout = take_optional_timeout(call, "timeout");
+  auto timeout = read_optional_timeout(call, "timeout");
   if (!timeout) return fail(timeout.error());
   options.timeout = *timeout;
-  auto proxy = bridge::take_optional_string(call, "proxy");
+  auto proxy = bridge::read_optional_string(call, "proxy");
   if (!proxy) return fail(proxy.error());
   options.proxy = std::move(*proxy);
-  auto target = bridge::take_optional_string(call, "target");
+  auto target = bridge::read_optional_string(call, "target");
   if (!target) return fail(target.error());
   options.target = std::move(*target);
-  auto downgrades = bridge::take_optional_bool(call, "allowDowngrades");
+  auto downgrades = bridge::read_optional_bool(call, "allowDowngrades");
   if (!downgrades) return fail(downgrades.error());
   options.allow_downgrades = downgrades->value_or(false);
   return options;

@@ -23,7 +23,7 @@ struct CheckOptions {
 
 // The arguments `headers`, `timeout`, `proxy`, `target` and
 // `allowDowngrades`, all optional, decoded in this order.
-Result<CheckOptions> take_check_options(const bridge::Call& call);
+Result<CheckOptions> read_check_options(const bridge::Call& call);
 
 // Applies the options in the order above. Fails, leaving the request unsent,
 // on a header that cannot be sent ("invalid HTTP header name", "failed to

@@ -15,7 +15,7 @@ bool is_string_pair(const nlohmann::json& value) {
 
 }  // namespace
 
-Result<std::optional<Headers>> take_optional_header_pairs(const bridge::Call& call,
+Result<std::optional<Headers>> read_optional_header_pairs(const bridge::Call& call,
                                                           std::string_view key) {
   auto value = bridge::find_optional_argument(call, key);
   if (!value) return fail(value.error());
@@ -34,9 +34,9 @@ Result<std::optional<Headers>> take_optional_header_pairs(const bridge::Call& ca
   return std::optional<Headers>(std::move(headers));
 }
 
-Result<std::optional<std::chrono::milliseconds>> take_optional_timeout(const bridge::Call& call,
+Result<std::optional<std::chrono::milliseconds>> read_optional_timeout(const bridge::Call& call,
                                                                        std::string_view key) {
-  auto millis = bridge::take_optional_u64(call, key);
+  auto millis = bridge::read_optional_u64(call, key);
   if (!millis) return fail(millis.error());
   if (!*millis) return std::optional<std::chrono::milliseconds>();
   // Beyond the clock's range means no limit worth telling apart.

@@ -15,11 +15,11 @@ namespace vurn::update {
 
 // An array of [name, value] string pairs; none when absent or null. The
 // names and values are not checked here.
-Result<std::optional<Headers>> take_optional_header_pairs(const bridge::Call& call,
+Result<std::optional<Headers>> read_optional_header_pairs(const bridge::Call& call,
                                                           std::string_view key);
 
 // A whole number of milliseconds; none when absent or null.
-Result<std::optional<std::chrono::milliseconds>> take_optional_timeout(const bridge::Call& call,
+Result<std::optional<std::chrono::milliseconds>> read_optional_timeout(const bridge::Call& call,
                                                                        std::string_view key);
 
 }  // namespace vurn::update

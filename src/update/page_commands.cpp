@@ -45,7 +45,7 @@ std::string webview_of(const bridge::Call& call) {
 
 Answer check(const bridge::Call& call, const PageCommandContext& context) {
   ResourceTable& resources = context.resources;
-  auto options = take_check_options(call);
+  auto options = read_check_options(call);
   if (!options) return fail(options.error());
   auto updater = context.updater.updater();
   if (!updater) return fail(updater.error());
@@ -70,15 +70,15 @@ struct DownloadRequest {
   std::optional<std::chrono::milliseconds> timeout;
 };
 
-Result<DownloadRequest> take_download_request(const bridge::Call& call,
+Result<DownloadRequest> read_download_request(const bridge::Call& call,
                                              bridge::PageHost& pages) {
-  auto rid = bridge::take_u32(call, "rid");
+  auto rid = bridge::read_u32(call, "rid");
   if (!rid) return fail(rid.error());
   auto channel = bridge::Channel::from_argument(call, "onEvent", pages);
   if (!channel) return fail(channel.error());
-  auto headers = take_optional_header_pairs(call, "headers");
+  auto headers = read_optional_header_pairs(call, "headers");
   if (!headers) return fail(headers.error());
-  auto timeout = take_optional_timeout(call, "timeout");
+  auto timeout = read_optional_timeout(call, "timeout");
   if (!timeout) return fail(timeout.error());
   return DownloadRequest{*rid, std::move(*channel), std::move(*headers), *timeout};
 }
@@ -93,7 +93,7 @@ struct Downloaded {
 Result<Downloaded> download_for_page(const bridge::Call& call,
                                      const PageCommandContext& context) {
   const ResourceTable& resources = context.resources;
-  auto request = take_download_request(call, context.pages);
+  auto request = read_download_request(call, context.pages);
   if (!request) return fail(request.error());
   auto update = resources.get<KeptUpdate>(webview_of(call), request->rid);
   if (!update) return fail(update.error());
@@ -119,9 +119,9 @@ Answer download(const bridge::Call& call, const PageCommandContext& context) {
 
 Answer install(const bridge::Call& call, const PageCommandContext& context) {
   ResourceTable& resources = context.resources;
-  auto update_rid = bridge::take_u32(call, "updateRid");
+  auto update_rid = bridge::read_u32(call, "updateRid");
   if (!update_rid) return fail(update_rid.error());
-  auto package_rid = bridge::take_u32(call, "bytesRid");
+  auto package_rid = bridge::read_u32(call, "bytesRid");
   if (!package_rid) return fail(package_rid.error());
   const std::string webview = webview_of(call);
   auto update = resources.get<KeptUpdate>(webview, *update_rid);

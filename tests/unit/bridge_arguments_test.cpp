@@ -58,7 +58,7 @@ TEST(BridgeArguments, InvalidArgumentTexts) {
        "key defaultName"},
   };
   for (const auto& c : cases) {
-    auto result = vurn::bridge::take_string(save_file_call(c.args), c.key);
+    auto result = vurn::bridge::read_string(save_file_call(c.args), c.key);
     ASSERT_FALSE(result) << c.args.dump();
     EXPECT_EQ(result.error(), c.text);
   }
@@ -68,7 +68,7 @@ TEST(BridgeArguments, BytesPayloadHasNoKeys) {
   Call call;
   call.command = "save_file";
   call.arguments = RawBytes{"\x01\x02"};
-  auto result = vurn::bridge::take_string(call, "defaultName");
+  auto result = vurn::bridge::read_string(call, "defaultName");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(),
             "invalid args `defaultName` for command `save_file`: command save_file expected a "
@@ -77,26 +77,26 @@ TEST(BridgeArguments, BytesPayloadHasNoKeys) {
 
 TEST(BridgeArguments, StringsAndOptionals) {
   auto call = save_file_call({{"defaultName", ""}, {"title", nullptr}, {"flag", false}});
-  EXPECT_EQ(vurn::bridge::take_string(call, "defaultName").value(), "");
-  EXPECT_EQ(vurn::bridge::take_optional_string(call, "title").value(), std::nullopt);
-  EXPECT_EQ(vurn::bridge::take_optional_string(call, "absent").value(), std::nullopt);
-  EXPECT_EQ(vurn::bridge::take_optional_bool(call, "flag").value(), false);
-  EXPECT_FALSE(vurn::bridge::take_optional_bool(call, "defaultName"));
+  EXPECT_EQ(vurn::bridge::read_string(call, "defaultName").value(), "");
+  EXPECT_EQ(vurn::bridge::read_optional_string(call, "title").value(), std::nullopt);
+  EXPECT_EQ(vurn::bridge::read_optional_string(call, "absent").value(), std::nullopt);
+  EXPECT_EQ(vurn::bridge::read_optional_bool(call, "flag").value(), false);
+  EXPECT_FALSE(vurn::bridge::read_optional_bool(call, "defaultName"));
 }
 
 TEST(BridgeArguments, IntegerRanges) {
   Call call;
   call.command = "exit";
   call.arguments = json{{"a", 3}, {"b", -2147483648LL}, {"c", 3000000000LL}, {"d", 1.5}};
-  EXPECT_EQ(vurn::bridge::take_i32(call, "a").value(), 3);
-  EXPECT_EQ(vurn::bridge::take_i32(call, "b").value(), -2147483648);
-  EXPECT_EQ(vurn::bridge::take_i32(call, "c").error(),
+  EXPECT_EQ(vurn::bridge::read_i32(call, "a").value(), 3);
+  EXPECT_EQ(vurn::bridge::read_i32(call, "b").value(), -2147483648);
+  EXPECT_EQ(vurn::bridge::read_i32(call, "c").error(),
             "invalid args `c` for command `exit`: invalid value: integer `3000000000`, expected "
             "i32");
-  EXPECT_EQ(vurn::bridge::take_i32(call, "d").error(),
+  EXPECT_EQ(vurn::bridge::read_i32(call, "d").error(),
             "invalid args `d` for command `exit`: invalid type: floating point `1.5`, expected "
             "i32");
-  EXPECT_FALSE(vurn::bridge::take_u32(Call{.command = "x", .arguments = json{{"v", -1}}}, "v"));
+  EXPECT_FALSE(vurn::bridge::read_u32(Call{.command = "x", .arguments = json{{"v", -1}}}, "v"));
 }
 
 // A string sent apart from its call's JSON text may be any bytes; the
@@ -105,7 +105,7 @@ TEST(BridgeArguments, AStringThatIsNotUtf8IsDescribed) {
   Call call;
   call.command = "exit";
   call.arguments = json{{"code", std::string("a\xFF")}};
-  EXPECT_EQ(vurn::bridge::take_i32(call, "code").error(),
+  EXPECT_EQ(vurn::bridge::read_i32(call, "code").error(),
             "invalid args `code` for command `exit`: invalid type: string \"a\xEF\xBF\xBD\", "
             "expected i32");
 }
