@@ -42,6 +42,10 @@ TEST(Glob, MatchesLikeAShellWithStarsCrossingSlashes) {
            Case{"ma?n", "man", false},
            Case{"?", "\xC3\xA9", true},  // one character, two bytes
            Case{"??", "\xC3\xA9", false},
+           // Each byte of text that is not UTF-8 is a character of its own.
+           Case{"?", "\xFF", true},
+           Case{"a??b", "a\xE2\x82" "b", true},
+           Case{"??", "\xC0\xAF", true},
            Case{"w[abc]", "wb", true},
            Case{"w[abc]", "wd", false},
            Case{"w[a-c]x", "wbx", true},

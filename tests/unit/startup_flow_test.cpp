@@ -5,12 +5,11 @@
 #include "app/application.h"
 #include "app/settings.h"
 #include "support/fake_platform.h"
-#include "support/https_server.h"
-#include "support/minisign_tool.h"
 #include "support/temp_dir.h"
 #include "app/startup.h"
 #include "commands/dialog_presenter.h"
 #include "update/app_updater.h"
+#include "support/update_feed_suite.h"
 #include "update/startup_flow.h"
 
 namespace {
@@ -20,11 +19,10 @@ using vurn::shell::MessageAnswer;
 using vurn::test::FakeDialogs;
 using vurn::test::FakePlatform;
 using vurn::test::FakeSystem;
-using vurn::test::MinisignKey;
 using vurn::test::ProcessExited;
 using vurn::test::Route;
 using vurn::test::TempDir;
-using vurn::test::TestServer;
+using vurn::test::UpdateFeedSuite;
 
 // The start-up flow waits for its dialog on the thread that runs it: here
 // posted work runs at once on the posting thread, and the event loop only
@@ -60,26 +58,11 @@ class PreExitRecorder final : public vurn::bridge::Facility {
   FakeSystem& system_;
 };
 
-class StartupUpdate : public testing::Test {
+class StartupUpdate : public UpdateFeedSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    server_ = std::make_unique<TestServer>();
-    key_ = std::make_unique<MinisignKey>(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    key_.reset();
-    server_.reset();
-    dir_.reset();
-  }
-
   void SetUp() override {
-    server_->reset();
+    UpdateFeedSuite::SetUp();
     system.temp = temp.path();
-  }
-
-  json updater_settings() const {
-    return {{"endpoints", {server_->url("/latest.json")}}, {"pubkey", key_->pubkey_base64()}};
   }
 
   // Offers 0.2.7 with `package`, signed by the test key unless `signature` is given.
@@ -97,9 +80,8 @@ class StartupUpdate : public testing::Test {
   // Runs the application with the startup task as its setup step, on this
   // thread; returns what it wrote to standard error.
   std::string run_app(const json& settings) {
-    auto compiled = *vurn::app::build_compiled_settings();
+    auto compiled = *feed_settings();
     compiled.updater = settings;
-    compiled.extra_trusted_cert_pem = server_->cert_pem();
     auto app = std::make_shared<vurn::app::Application>(
         std::move(compiled), std::make_unique<InlinePlatform>(system, dialogs));
     app->add_facility(std::make_unique<PreExitRecorder>(system));
@@ -127,21 +109,11 @@ class StartupUpdate : public testing::Test {
     return testing::internal::GetCapturedStderr();
   }
 
-  std::vector<std::string> requested_paths() const {
-    std::vector<std::string> paths;
-    for (const auto& r : server_->requests()) paths.push_back(r["path"]);
-    return paths;
-  }
-
   TempDir temp;
   FakeSystem system;
   FakeDialogs dialogs;
   vurn::Result<int> run_result = 0;
   std::optional<int> exit_code;
-
-  static inline std::unique_ptr<TempDir> dir_;
-  static inline std::unique_ptr<TestServer> server_;
-  static inline std::unique_ptr<MinisignKey> key_;
 };
 
 TEST_F(StartupUpdate, OffersTheUpdateInTheUpdateDialog) {

@@ -3,9 +3,8 @@
 #include <memory>
 #include <random>
 
-#include "support/https_server.h"
-#include "support/minisign_tool.h"
 #include "support/temp_dir.h"
+#include "support/update_feed_suite.h"
 #include "update/download.h"
 #include "update/http_client.h"
 
@@ -13,29 +12,21 @@ namespace {
 
 using vurn::test::MinisignKey;
 using vurn::test::Route;
-using vurn::test::TempDir;
-using vurn::test::TestServer;
 using vurn::update::download_update;
 using vurn::update::DownloadCallbacks;
 using vurn::update::UpdateRecord;
 
-class UpdateDownload : public testing::Test {
+class UpdateDownload : public vurn::test::UpdateFeedSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    server_ = std::make_unique<TestServer>();
-    std::filesystem::create_directories(dir_->path() / "key");
+    UpdateFeedSuite::SetUpTestSuite();
     std::filesystem::create_directories(dir_->path() / "other");
-    key_ = std::make_unique<MinisignKey>(dir_->path() / "key");
     other_key_ = std::make_unique<MinisignKey>(dir_->path() / "other");
   }
   static void TearDownTestSuite() {
-    key_.reset();
     other_key_.reset();
-    server_.reset();
-    dir_.reset();
+    UpdateFeedSuite::TearDownTestSuite();
   }
-  void SetUp() override { server_->reset(); }
 
   // Serves `bytes` at `path` and returns a record for it, signed by `key_`.
   UpdateRecord offer(const std::string& path, const std::string& bytes, Route route = {}) {
@@ -73,9 +64,6 @@ class UpdateDownload : public testing::Test {
     return bytes;
   }
 
-  static inline std::unique_ptr<TempDir> dir_;
-  static inline std::unique_ptr<TestServer> server_;
-  static inline std::unique_ptr<MinisignKey> key_;
   static inline std::unique_ptr<MinisignKey> other_key_;
   int files_ = 0;
 };

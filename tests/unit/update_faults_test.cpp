@@ -12,9 +12,8 @@
 #include "app/application.h"
 #include "app/settings.h"
 #include "support/fake_platform.h"
-#include "support/https_server.h"
-#include "support/minisign_tool.h"
 #include "support/temp_dir.h"
+#include "support/update_feed_suite.h"
 #include "update/app_updater.h"
 #include "update/check.h"
 #include "update/download.h"
@@ -27,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using vurn::test::FakePlatform;
-using vurn::test::MinisignKey;
 using vurn::test::ProcessExited;
 using vurn::test::Route;
 using vurn::test::TempDir;
@@ -86,34 +84,24 @@ const Fault faults[] = {
      "certificate", true, ends_by_itself},
 };
 
-class UpdateFaults : public testing::Test {
+class UpdateFaults : public vurn::test::UpdateFeedSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    server_ = std::make_unique<TestServer>();
-    key_ = std::make_unique<MinisignKey>(dir_->path());
+    UpdateFeedSuite::SetUpTestSuite();
     package_ = "MZ" + std::string(100000, 'p');
     vurn::test::write_file(dir_->path() / "package", package_);
   }
-  static void TearDownTestSuite() {
-    key_.reset();
-    server_.reset();
-    dir_.reset();
-  }
 
   void SetUp() override {
-    server_->reset();
+    UpdateFeedSuite::SetUp();
     server_->route("/pkg", Route{.body_file = dir_->path() / "package"});
     server_->route("/latest.json", Route{.body = manifest_text()});
 
     auto platform = std::make_unique<FakePlatform>();
     platform_ = platform.get();
     platform_->fake_system.temp = temp_.path();
-    auto compiled = vurn::app::build_compiled_settings();
+    auto compiled = feed_settings();
     ASSERT_TRUE(compiled) << compiled.error();
-    compiled->updater = {{"endpoints", {server_->url("/latest.json")}},
-                         {"pubkey", key_->pubkey_base64()}};
-    compiled->extra_trusted_cert_pem = server_->cert_pem();
     app_ = std::make_shared<vurn::app::Application>(std::move(*compiled), std::move(platform));
     auto updater = vurn::update::AppUpdater::build(vurn::app::updater_environment(*app_));
     ASSERT_TRUE(updater) << updater.error();
@@ -157,9 +145,6 @@ class UpdateFaults : public testing::Test {
   std::shared_ptr<vurn::app::Application> app_;
   std::optional<vurn::update::AppUpdater> app_updater_;
 
-  static inline std::unique_ptr<TempDir> dir_;
-  static inline std::unique_ptr<TestServer> server_;
-  static inline std::unique_ptr<MinisignKey> key_;
   static inline std::string package_;
 };
 

@@ -14,9 +14,8 @@
 #include "bridge/call.h"
 #include "codec/url.h"
 #include "support/fake_platform.h"
-#include "support/https_server.h"
-#include "support/minisign_tool.h"
 #include "support/temp_dir.h"
+#include "support/update_feed_suite.h"
 #include "update/updater.h"
 #include "app/startup.h"
 #include "update/updater_facility.h"
@@ -25,10 +24,8 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-using vurn::test::MinisignKey;
 using vurn::test::Route;
 using vurn::test::TempDir;
-using vurn::test::TestServer;
 using vurn::test::FakeWindow;
 using vurn::update::UpdaterFacility;
 using namespace std::chrono_literals;
@@ -96,29 +93,15 @@ class RecordingSink : public vurn::shell::ReplySink {
   std::optional<Answer> answer_;
 };
 
-class UpdaterPageCommands : public testing::Test {
+class UpdaterPageCommands : public vurn::test::UpdateFeedSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    server_ = std::make_unique<TestServer>();
-    key_ = std::make_unique<MinisignKey>(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    key_.reset();
-    server_.reset();
-    dir_.reset();
-  }
-
   void SetUp() override {
-    server_->reset();
+    UpdateFeedSuite::SetUp();
     auto platform = std::make_unique<HandOffPlatform>();
     platform_ = platform.get();
     platform_->hand_off.temp = temp_.path();
-    auto compiled = vurn::app::build_compiled_settings();
+    auto compiled = feed_settings();
     ASSERT_TRUE(compiled) << compiled.error();
-    compiled->updater = {{"endpoints", {server_->url("/latest.json")}},
-                         {"pubkey", key_->pubkey_base64()}};
-    compiled->extra_trusted_cert_pem = server_->cert_pem();
     app_ = std::make_shared<vurn::app::Application>(std::move(*compiled), std::move(platform));
     auto updater = vurn::update::AppUpdater::build(vurn::app::updater_environment(*app_));
     ASSERT_TRUE(updater) << updater.error();
@@ -228,12 +211,6 @@ class UpdaterPageCommands : public testing::Test {
     return messages;
   }
 
-  std::vector<std::string> requested_paths() const {
-    std::vector<std::string> paths;
-    for (const auto& r : server_->requests()) paths.push_back(r["path"]);
-    return paths;
-  }
-
   static std::string invalid_rid(std::uint32_t rid) {
     return "The resource id " + std::to_string(rid) + " is invalid.";
   }
@@ -253,10 +230,6 @@ class UpdaterPageCommands : public testing::Test {
   std::vector<std::shared_ptr<RecordingSink>> sinks_;
   int packages_ = 0;
   int channels_ = 0;
-
-  static inline std::unique_ptr<TempDir> dir_;
-  static inline std::unique_ptr<TestServer> server_;
-  static inline std::unique_ptr<MinisignKey> key_;
 };
 
 TEST_F(UpdaterPageCommands, TakesOnlyItsFourCommands) {
