@@ -109,15 +109,24 @@
     return true;
   }
 
-  // The way to the native side: a node only this script and the transport's
-  // relay hold, with a text node that carries calls and answers across. The
-  // relay takes the first node offered to it, so the offer is made now,
-  // before any script of the page runs. No hyphen in its name: it can never
-  // become a custom element of the page's.
-  const port = document.createElement("vurnbridge");
-  const box = document.createTextNode("");
-  append(port, box);
-  let connected = false;
+  // Where the engine allows it (WebKitGTK, through the program's web-process
+  // extension), the top-level document has a native function of its own
+  // that sends a call and hands its answer back: taken now and removed from
+  // the window, before any script of the page runs, so that no page script
+  // ever holds it.
+  const NATIVE = "__vurnBridgeNative";
+  const native = typeof window[NATIVE] === "function" ? window[NATIVE] : null;
+  if (native) delete window[NATIVE];
+
+  // Otherwise the way to the native side is a node only this script and the
+  // transport's relay hold, with a text node that carries calls and answers
+  // across. The relay takes the first node offered to it, so the offer is
+  // made now, before any script of the page runs. No hyphen in its name: it
+  // can never become a custom element of the page's.
+  const port = native ? null : document.createElement("vurnbridge");
+  const box = native ? null : document.createTextNode("");
+  if (port) append(port, box);
+  let connected = !!native;
   let nextMessage = 1;
   // Message id -> function (status, text) taking its answer.
   const waiting = record();
@@ -125,7 +134,7 @@
   const held = record();
   let heldFirst = 0;
   let heldEnd = 0;
-  listen(port, "vurn-bridge-ready", function () {
+  if (port) listen(port, "vurn-bridge-ready", function () {
     connected = true;
     unlisten(window, "vurn-bridge-relay", connect, true);
     while (heldFirst < heldEnd) {
@@ -135,7 +144,7 @@
     }
   });
   // "ID\nSTATUS\nTEXT": goes to the message with that id, and to no other.
-  listen(port, "vurn-bridge-answer", function () {
+  if (port) listen(port, "vurn-bridge-answer", function () {
     const answer = readText(box);
     const first = indexOf(answer, "\n");
     const second = first < 0 ? -1 : indexOf(answer, "\n", first + 1);
@@ -161,8 +170,10 @@
   // The engine runs this script and the relay in no fixed order, but both
   // before any script of the page: whichever comes second completes the
   // offer, and once it is taken nobody can ask again.
-  listen(window, "vurn-bridge-relay", connect, true);
-  connect();
+  if (port) {
+    listen(window, "vurn-bridge-relay", connect, true);
+    connect();
+  }
 
   // The bytes of a view as text of one character per byte.
   function byteText(bytes) {
@@ -175,6 +186,16 @@
   // for bytes. `take(status, text)` receives the answer; without an answer it
   // is never called.
   function post(query, body, take) {
+    if (native) {
+      const text = typeof body === "string";
+      // The answer: "STATUS\nTEXT".
+      native((text ? "t\n" : "b\n") + ADDRESS + query + "\n" + (text ? body : byteText(body)),
+             function (answer) {
+               const end = indexOf(answer, "\n");
+               if (end >= 0) take(+slice(answer, 0, end), slice(answer, end + 1));
+             });
+      return;
+    }
     function send() {
       const id = nextMessage++;
       waiting[id] = take;

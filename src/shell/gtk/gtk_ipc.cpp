@@ -1,44 +1,40 @@
 #include "shell/gtk/gtk_ipc.h"
 
 #include <string>
+#include <system_error>
 
 #include "bridge/call_message.h"
-#include "generated/embedded.h"
 
 namespace vurn::shell::gtk {
 namespace {
 
-constexpr const char* handler_name = "vurnIpc";
-constexpr const char* relay_world = "vurn-bridge";
+// The user message names, shared with web_extension/bridge_extension.cpp.
+constexpr const char* call_message_name = "vurn-call";
+constexpr const char* answer_message_name = "vurn-answer";
+// Beside the program: the web process loads every module of this folder, so
+// it holds the extension alone.
+constexpr const char* extension_folder_name = VURN_WEB_EXTENSION_FOLDER;
 
 enum class Status : guint { answered = 200, failed = 400, refused = 422 };
 
 // Sends the call's answer as the message's reply. WebKit objects are touched
 // on the main thread only: answers arrive there, and an abandoned call's
-// reply is released from the main loop.
+// message is released from the main loop.
 class MessageReply final : public ReplySink {
  public:
-  MessageReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  explicit MessageReply(WebKitUserMessage* message)
+      : message_(WEBKIT_USER_MESSAGE(g_object_ref(message))) {}
 
   ~MessageReply() override {
-    if (!reply_) return;
+    if (!message_) return;
     // Nobody answered (an abandoned task): released without a reply, the
     // call stays pending in the page.
-    struct Held {
-      WebKitScriptMessageReply* reply;
-      JSCContext* context;
-    };
     g_idle_add(
-        [](gpointer data) -> gboolean {
-          auto* held = static_cast<Held*>(data);
-          webkit_script_message_reply_unref(held->reply);
-          g_object_unref(held->context);
-          delete held;
+        [](gpointer message) -> gboolean {
+          g_object_unref(message);
           return G_SOURCE_REMOVE;
         },
-        new Held{reply_, context_});
+        message_);
   }
 
   void answer(bool success, std::string json) override {
@@ -48,26 +44,20 @@ class MessageReply final : public ReplySink {
   void drop() override { release(); }
 
  private:
-  // "STATUS\nTEXT"
+  // "STATUS\nTEXT", as bytes: a refusal may repeat a name that is not UTF-8.
   void respond(Status status, const std::string& text) {
     std::string answer = std::to_string(static_cast<guint>(status)) + "\n" + text;
     GBytes* bytes = g_bytes_new(answer.data(), answer.size());
-    JSCValue* reply = jsc_value_new_string_from_bytes(context_, bytes);
-    webkit_script_message_reply_return_value(reply_, reply);
-    g_object_unref(reply);
+    GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
     g_bytes_unref(bytes);
+    webkit_user_message_send_reply(message_, webkit_user_message_new(answer_message_name,
+                                                                     parameters));
     release();
   }
 
-  void release() {
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-    reply_ = nullptr;
-    context_ = nullptr;
-  }
+  void release() { g_clear_object(&message_); }
 
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  WebKitUserMessage* message_;
 };
 
 struct Receiver {
@@ -75,21 +65,19 @@ struct Receiver {
   Window& window;
 };
 
-std::string text_of(JSCValue* value) {
-  GBytes* bytes = jsc_value_to_string_as_bytes(value);
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data ? data : "", size);
-  g_bytes_unref(bytes);
-  return text;
-}
-
-gboolean on_message(WebKitUserContentManager*, JSCValue* message,
-                    WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), call_message_name) != 0) return FALSE;
   auto* receiver = static_cast<Receiver*>(data);
   PageCall call;
-  call.reply = std::make_shared<MessageReply>(reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message) || !bridge::read_call_message(text_of(message), call)) {
+  call.reply = std::make_shared<MessageReply>(message);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
+    call.reply->drop();
+    return TRUE;
+  }
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
+  if (!bytes || !bridge::read_call_message(std::string(bytes, size), call)) {
     call.reply->drop();
     return TRUE;
   }
@@ -97,30 +85,29 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message,
   return TRUE;
 }
 
-void add_relay(WebKitUserContentManager* content) {
-  std::string source(embedded::script_bridge_relay.begin(), embedded::script_bridge_relay.end());
-  WebKitUserScript* relay = webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, relay_world, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, relay);
-  webkit_user_script_unref(relay);
-}
-
 }  // namespace
 
-gulong connect_page_calls(WebKitUserContentManager* content, Host& host, Window& window) {
-  std::string signal = std::string("script-message-with-reply-received::") + handler_name;
-  gulong connection = g_signal_connect_data(
-      content, signal.c_str(), G_CALLBACK(on_message), new Receiver{host, window},
-      [](gpointer data, GClosure*) { delete static_cast<Receiver*>(data); }, GConnectFlags(0));
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
-                                                                         relay_world);
-  add_relay(content);
-  return connection;
+std::filesystem::path web_extension_folder() {
+  std::error_code ec;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path() : program.parent_path()) / extension_folder_name;
 }
 
-void disconnect_page_calls(WebKitUserContentManager* content, gulong connection) {
-  if (connection) g_signal_handler_disconnect(content, connection);
+void load_web_extension(WebKitWebContext* context) {
+  auto folder = web_extension_folder().lexically_normal();
+  webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+  // The sandboxed web process sees only what it is given.
+  webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
+}
+
+gulong connect_page_calls(WebKitWebView* webview, Host& host, Window& window) {
+  return g_signal_connect_data(
+      webview, "user-message-received", G_CALLBACK(on_message), new Receiver{host, window},
+      [](gpointer data, GClosure*) { delete static_cast<Receiver*>(data); }, GConnectFlags(0));
+}
+
+void disconnect_page_calls(WebKitWebView* webview, gulong connection) {
+  if (connection) g_signal_handler_disconnect(webview, connection);
 }
 
 }  // namespace vurn::shell::gtk
