@@ -96,6 +96,10 @@
   // units (UTF-16 code units or bytes), so that the native side takes them
   // in small steps.
   const PART = 1 << 20;
+  // Through the native function a part costs the UI process two copies and
+  // no conversion, so parts there are larger: fewer round trips, each still
+  // far shorter than a frame.
+  const NATIVE_PART = 8 << 20;
 
   function wellFormed(text) {
     if (isWellFormed) return isWellFormed(text);
@@ -188,8 +192,9 @@
   function post(query, body, take) {
     if (native) {
       const text = typeof body === "string";
-      // The answer: "STATUS\nTEXT".
-      native((text ? "t\n" : "b\n") + ADDRESS + query + "\n" + (text ? body : byteText(body)),
+      // The head and the body apart: a large body goes on as it is. The
+      // answer: "STATUS\nTEXT".
+      native((text ? "t\n" : "b\n") + ADDRESS + query + "\n", text ? body : byteText(body),
              function (answer) {
                const end = indexOf(answer, "\n");
                if (end >= 0) take(+slice(answer, 0, end), slice(answer, end + 1));
@@ -222,9 +227,10 @@
   // id, which the native side chose, `failed(reason)` a refusal.
   function upload(data, done, failed) {
     const size = lengthOf(data);
+    const part = native ? NATIVE_PART : PART;
     let id = null;
     function next(at) {
-      let end = at + PART < size ? at + PART : size;
+      let end = at + part < size ? at + part : size;
       // Each part is encoded alone: never between the halves of a pair.
       if (typeof data === "string" && end < size) {
         const unit = charCodeAt(data, end - 1);

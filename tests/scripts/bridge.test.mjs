@@ -95,8 +95,8 @@ function load(native, way = 'relay') {
   if (way === 'native') {
     // Called with the page's realm's values; answers after a turn of the
     // event loop, or after [reply, ms]'s milliseconds; none for undefined.
-    context.window.__vurnBridgeNative = (text, take) => {
-      const message = 'https://vurn.example\n' + text;
+    context.window.__vurnBridgeNative = (head, body, take) => {
+      const message = 'https://vurn.example\n' + head + body;
       sent.push(message);
       let reply = native(message, sent.length);
       if (reply === undefined) return;
@@ -176,13 +176,15 @@ test(`${way}: arguments travel as JSON or bytes, large ones ahead of the call, u
   assert.deepEqual(plain(await bridge.invoke('echo', { x: { 'a/b': big } })),
                    { kind: 'json', length: apart.length, head: apart,
                      blobs: [['/x/a~1b', big.length]] });
-  const bytes = new Uint8Array((1 << 20) * 2 + 1).fill(255);
+  // Two parts and a bit; the native function takes larger parts.
+  const bytes = new Uint8Array((way === 'native' ? 8 << 20 : 1 << 20) * 2 + 1).fill(255);
   const answer = await bridge.invoke('echo', bytes.buffer);
   assert.equal(answer.kind, 'bytes');
   assert.equal(answer.length, bytes.length);
   // Later parts name the id the native side gave the first.
   const ids = sent.map((m) => parts(m).query.upload).filter(Boolean);
-  assert.deepEqual(ids, ['new', 'u1', 'new', 'u2', 'u2']);
+  assert.deepEqual(ids, way === 'native' ? ['new', 'new', 'u2', 'u2']
+                                         : ['new', 'u1', 'new', 'u2', 'u2']);
 });
 
 test(`${way}: each call gets its own answer, whatever order they come in`, async () => {

@@ -1,5 +1,11 @@
 #include "shell/gtk/gtk_ipc.h"
 
+#include <gio/gunixfdlist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -65,6 +71,45 @@ struct Receiver {
   Window& window;
 };
 
+// Appends the whole content of the memory file FD (the web process sealed
+// it; read, not mapped, so that no change to it could fault this process).
+bool append_file(std::string& text, int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
+  auto size = static_cast<std::size_t>(status.st_size);
+  std::size_t start = text.size();
+  bool complete = true;
+  text.resize_and_overwrite(start + size, [&](char* at, std::size_t) {
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t got = pread(fd, at + start + done, size - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    complete = done == size;
+    return start + done;
+  });
+  return complete;
+}
+
+// The call's text: the message's bytes, followed by the memory file's when
+// a large body came in one.
+std::optional<std::string> message_text(WebKitUserMessage* message, GVariant* parameters) {
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
+  std::string text(bytes ? bytes : "", size);
+  GUnixFDList* files = webkit_user_message_get_fd_list(message);
+  if (!files) return text;
+  if (g_unix_fd_list_get_length(files) != 1) return std::nullopt;
+  int fd = g_unix_fd_list_get(files, 0, nullptr);
+  if (fd < 0) return std::nullopt;
+  bool read = append_file(text, fd);
+  close(fd);
+  if (!read) return std::nullopt;
+  return text;
+}
+
 gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), call_message_name) != 0) return FALSE;
   auto* receiver = static_cast<Receiver*>(data);
@@ -75,9 +120,8 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     call.reply->drop();
     return TRUE;
   }
-  gsize size = 0;
-  const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
-  if (!bytes || !bridge::read_call_message(std::string(bytes, size), call)) {
+  auto text = message_text(message, parameters);
+  if (!text || !bridge::read_call_message(std::move(*text), call)) {
     call.reply->drop();
     return TRUE;
   }
