@@ -224,12 +224,18 @@
   }
 
   // Sends a string or a byte view in parts; `done(id)` receives the upload's
-  // id, which the native side chose, `failed(reason)` a refusal.
+  // id, which the native side chose, `failed(reason)` a refusal. Once the
+  // first part has named the upload, through the native function a second
+  // part goes while the first is taken in: the two processes work at once.
   function upload(data, done, failed) {
     const size = lengthOf(data);
     const part = native ? NATIVE_PART : PART;
+    const ahead = native ? 2 : 1;
     let id = null;
-    function next(at) {
+    let sentTo = 0;
+    let pending = 0;
+    let over = false;
+    function send(at) {
       let end = at + part < size ? at + part : size;
       // Each part is encoded alone: never between the halves of a pair.
       if (typeof data === "string" && end < size) {
@@ -237,14 +243,27 @@
         if (unit >= 0xd800 && unit <= 0xdbff) end++;
       }
       const query = id === null ? "?upload=new&size=" + size : "?upload=" + id;
+      sentTo = end;
+      pending++;
       post(query + "&key=" + KEY, partOf(data, at, end), function (status, text) {
-        if (status !== 200) return failed(text);
+        pending--;
+        if (over) return;
+        if (status !== 200) {
+          over = true;
+          return failed(text);
+        }
         if (id === null) id = parse(text);
-        if (end < size) next(end);
-        else done(id);
+        more();
       });
     }
-    next(0);
+    function more() {
+      while (sentTo < size && pending < ahead) send(sentTo);
+      if (sentTo >= size && pending === 0) {
+        over = true;
+        done(id);
+      }
+    }
+    send(0);
   }
 
   // A JSON pointer token.

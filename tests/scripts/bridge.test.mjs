@@ -290,3 +290,21 @@ test('the native function is the only way when there is one, and the page never 
   ]);
   assert.equal(settled, 'pending');
 });
+
+test('a refused part ends its call with that refusal, once, with parts still on their way',
+     async () => {
+  const answers = [];
+  const native = fakeNative();
+  const { bridge, sent } = load((message, count) => {
+    const { query } = parts(message);
+    if (query.upload && query.upload !== 'new') return '422\nunknown upload';
+    return native(message, count);
+  }, 'native');
+  const bytes = new Uint8Array((8 << 20) * 3 + 1);
+  await bridge.invoke('echo', bytes).then((v) => answers.push(['ok', v]),
+                                           (e) => answers.push(['err', e]));
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.deepEqual(answers, [['err', 'unknown upload']]);
+  // The first part, then two at once; the call itself never went.
+  assert.deepEqual(sent.map((m) => parts(m).query.upload), ['new', 'u1', 'u1']);
+});

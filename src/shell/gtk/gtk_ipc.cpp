@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
+#include <deque>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -66,11 +67,6 @@ class MessageReply final : public ReplySink {
   WebKitUserMessage* message_;
 };
 
-struct Receiver {
-  Host& host;
-  Window& window;
-};
-
 // Appends the whole content of the memory file FD (the web process sealed
 // it; read, not mapped, so that no change to it could fault this process).
 bool append_file(std::string& text, int fd) {
@@ -93,39 +89,93 @@ bool append_file(std::string& text, int fd) {
   return complete;
 }
 
-// The call's text: the message's bytes, followed by the memory file's when
-// a large body came in one.
-std::optional<std::string> message_text(WebKitUserMessage* message, GVariant* parameters) {
-  gsize size = 0;
-  const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
-  std::string text(bytes ? bytes : "", size);
-  GUnixFDList* files = webkit_user_message_get_fd_list(message);
-  if (!files) return text;
-  if (g_unix_fd_list_get_length(files) != 1) return std::nullopt;
-  int fd = g_unix_fd_list_get(files, 0, nullptr);
-  if (fd < 0) return std::nullopt;
-  bool read = append_file(text, fd);
-  close(fd);
-  if (!read) return std::nullopt;
-  return text;
+// One message on its way to the host. A large body came in a memory file,
+// which a worker thread reads (and the call is read from the whole text
+// there too), so that the main thread only hands the call on.
+struct Arrival {
+  PageCall call;
+  std::string text;  // the message's bytes, then the file's; the worker's
+  int fd = -1;       // the memory file, closed by the worker
+  bool ready = false;
+  bool valid = false;
+};
+
+// Calls go to the host in the order they arrived, a call behind a large one
+// waiting for it. Main thread only, but for the arrivals' worker fields while
+// they are read.
+struct Receiver {
+  Host& host;
+  Window& window;
+  std::deque<std::shared_ptr<Arrival>> arrivals;
+  bool connected = true;
+
+  void hand_on() {
+    while (!arrivals.empty() && arrivals.front()->ready) {
+      auto arrival = std::move(arrivals.front());
+      arrivals.pop_front();
+      if (!connected || !arrival->valid) {
+        arrival->call.reply->drop();
+        continue;
+      }
+      host.on_page_call(&window, std::move(arrival->call));
+    }
+  }
+};
+
+void read_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto& arrival = **static_cast<std::shared_ptr<Arrival>*>(data);
+  bool read = append_file(arrival.text, arrival.fd);
+  close(arrival.fd);
+  arrival.fd = -1;
+  arrival.valid = read && bridge::read_call_message(std::move(arrival.text), arrival.call);
+  arrival.text = {};
+  g_task_return_boolean(task, TRUE);
+}
+
+struct Reading {
+  std::shared_ptr<Receiver> receiver;
+  std::shared_ptr<Arrival> arrival;
+};
+
+void read_file(const std::shared_ptr<Receiver>& receiver,
+               const std::shared_ptr<Arrival>& arrival) {
+  auto* reading = new Reading{receiver, arrival};
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult*, gpointer data) {
+        std::unique_ptr<Reading> reading(static_cast<Reading*>(data));
+        reading->arrival->ready = true;
+        reading->receiver->hand_on();
+      },
+      reading);
+  g_task_set_task_data(task, new std::shared_ptr<Arrival>(arrival), [](gpointer data) {
+    delete static_cast<std::shared_ptr<Arrival>*>(data);
+  });
+  g_task_run_in_thread(task, read_on_worker);
+  g_object_unref(task);
 }
 
 gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), call_message_name) != 0) return FALSE;
-  auto* receiver = static_cast<Receiver*>(data);
-  PageCall call;
-  call.reply = std::make_shared<MessageReply>(message);
+  auto& receiver = *static_cast<std::shared_ptr<Receiver>*>(data);
+  auto arrival = std::make_shared<Arrival>();
+  arrival->call.reply = std::make_shared<MessageReply>(message);
+  receiver->arrivals.push_back(arrival);
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
-    call.reply->drop();
-    return TRUE;
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
+    arrival->text.assign(bytes ? bytes : "", size);
+    GUnixFDList* files = webkit_user_message_get_fd_list(message);
+    if (files && g_unix_fd_list_get_length(files) == 1 &&
+        (arrival->fd = g_unix_fd_list_get(files, 0, nullptr)) >= 0) {
+      read_file(receiver, arrival);
+      return TRUE;
+    }
+    arrival->valid = !files && bridge::read_call_message(std::move(arrival->text), arrival->call);
   }
-  auto text = message_text(message, parameters);
-  if (!text || !bridge::read_call_message(std::move(*text), call)) {
-    call.reply->drop();
-    return TRUE;
-  }
-  receiver->host.on_page_call(&receiver->window, std::move(call));
+  arrival->ready = true;
+  receiver->hand_on();
   return TRUE;
 }
 
@@ -145,9 +195,18 @@ void load_web_extension(WebKitWebContext* context) {
 }
 
 gulong connect_page_calls(WebKitWebView* webview, Host& host, Window& window) {
+  // Shared with the file reads still running when the window goes, which
+  // then hand nothing on.
+  auto* receiver = new std::shared_ptr<Receiver>(new Receiver{host, window, {}});
   return g_signal_connect_data(
-      webview, "user-message-received", G_CALLBACK(on_message), new Receiver{host, window},
-      [](gpointer data, GClosure*) { delete static_cast<Receiver*>(data); }, GConnectFlags(0));
+      webview, "user-message-received", G_CALLBACK(on_message), receiver,
+      [](gpointer data, GClosure*) {
+        auto* receiver = static_cast<std::shared_ptr<Receiver>*>(data);
+        (*receiver)->connected = false;
+        (*receiver)->arrivals.clear();
+        delete receiver;
+      },
+      GConnectFlags(0));
 }
 
 void disconnect_page_calls(WebKitWebView* webview, gulong connection) {
