@@ -56,17 +56,21 @@ def xdotool(display, *args):
 
 
 # The engine's own cost for the same text: the bare engine's page fetches the
-# same payload and posts it to the UI process in one script message, timed in
-# the page from the post to the reply (bench/baseline/bare_engine.c).
+# same payload and posts it to the UI process in script messages of 8 Mi
+# characters, one after the other (one message of several hundred MiB is more
+# than the engine carries), timed in the page from the first post to the last
+# reply (bench/baseline/bare_engine.c).
 FLOOR_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</title></head>
 <body><p id="state">loading</p><script>
 "use strict";
 (async function () {
   const text = await (await fetch("/payload.b64")).text();
   const sink = window.webkit.messageHandlers.sink;
+  const PART = 8 << 20;
   await sink.postMessage("warm");
   const started = performance.now();
-  const length = await sink.postMessage(text);
+  let length = 0;
+  for (let at = 0; at < text.length; at += PART) length += await sink.postMessage(text.slice(at, at + PART));
   const seconds = (performance.now() - started) / 1000;
   await fetch("/bench/result", {method: "POST", body: JSON.stringify({seconds, length})});
 })();
@@ -93,7 +97,7 @@ def serve_payload(mib, service):
 
 def engine_floor(mib, bench_build, display, service, work):
     """Seconds the bare engine takes to hand the page's MIB MiB as base64 text to
-    its UI process in one script message."""
+    its UI process in script messages."""
     serve_payload(mib, service)
     service.route("/dashboard", support.service_module.page(FLOOR_PAGE), host=support.HOST)
     service.route("/bench/result", support.service_module.no_content(), host=support.HOST,
@@ -105,7 +109,7 @@ def engine_floor(mib, bench_build, display, service, work):
                                cwd=user.home, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     try:
-        request = service.wait_for_request("/bench/result", method="POST", timeout=300)
+        request = service.wait_for_request("/bench/result", method="POST", timeout=180)
     finally:
         support.end_tree(program, support.descendants(program.pid))
         service.clear_requests()
