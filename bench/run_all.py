@@ -272,6 +272,10 @@ class Bench:
                       med("peak_kib") / 1024, mib, "MiB", 1.5 if mib == 256 else None, digits=0)
             table.add(f"save {mib} MiB: longest main-loop stall", med("stall_ms"), None, "ms",
                       at_most=16 if mib == 256 else None)
+            # What of a stall is the program's own work, not a wait for a
+            # processor on a busy machine.
+            table.add(f"save {mib} MiB: most main-thread processor time in one stall",
+                      med("busy_ms"), None, "ms")
 
     # Codec, verification and policy micro-benchmarks
 

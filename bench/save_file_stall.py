@@ -48,7 +48,8 @@ PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>save_file benc
 
 
 REPORT = re.compile(r"save took (\d+) ms; longest main-loop interval ([\d.]+) ms over (\d+) ticks"
-                    r" of 5 ms; peak resident memory (-?\d+) KiB above the (\d+) KiB at the start")
+                    r" of 5 ms; peak resident memory (-?\d+) KiB above the (\d+) KiB at the start;"
+                    r" most main-thread processor time in one interval ([\d.]+) ms")
 
 
 def xdotool(display, *args):
@@ -158,7 +159,7 @@ def run(mib, bench_build, display, service, work):
         raise RuntimeError(f"the save of {mib} MiB went wrong: {report}")
     return {"to_payload_s": fetched - started, "call_to_dialog_s": dialog_found - fetched,
             "save_ms": int(found[1]), "stall_ms": float(found[2]),
-            "peak_kib": int(found[4]), "start_kib": int(found[5])}
+            "peak_kib": int(found[4]), "start_kib": int(found[5]), "busy_ms": float(found[6])}
 
 
 def main():

@@ -99,7 +99,7 @@
   // Through the native function a part costs the UI process two copies and
   // no conversion, so parts there are larger: fewer round trips, each still
   // far shorter than a frame.
-  const NATIVE_PART = 8 << 20;
+  const NATIVE_PART = 2 << 20;
 
   function wellFormed(text) {
     if (isWellFormed) return isWellFormed(text);
@@ -230,7 +230,7 @@
   function upload(data, done, failed) {
     const size = lengthOf(data);
     const part = native ? NATIVE_PART : PART;
-    const ahead = native ? 2 : 1;
+    const ahead = native ? 3 : 1;
     let id = null;
     let sentTo = 0;
     let pending = 0;

@@ -177,7 +177,7 @@ test(`${way}: arguments travel as JSON or bytes, large ones ahead of the call, u
                    { kind: 'json', length: apart.length, head: apart,
                      blobs: [['/x/a~1b', big.length]] });
   // Two parts and a bit; the native function takes larger parts.
-  const bytes = new Uint8Array((way === 'native' ? 8 << 20 : 1 << 20) * 2 + 1).fill(255);
+  const bytes = new Uint8Array((way === 'native' ? 2 << 20 : 1 << 20) * 2 + 1).fill(255);
   const answer = await bridge.invoke('echo', bytes.buffer);
   assert.equal(answer.kind, 'bytes');
   assert.equal(answer.length, bytes.length);
@@ -300,11 +300,11 @@ test('a refused part ends its call with that refusal, once, with parts still on 
     if (query.upload && query.upload !== 'new') return '422\nunknown upload';
     return native(message, count);
   }, 'native');
-  const bytes = new Uint8Array((8 << 20) * 3 + 1);
+  const bytes = new Uint8Array((2 << 20) * 4 + 1);
   await bridge.invoke('echo', bytes).then((v) => answers.push(['ok', v]),
                                            (e) => answers.push(['err', e]));
   await new Promise((resolve) => setTimeout(resolve, 20));
   assert.deepEqual(answers, [['err', 'unknown upload']]);
   // The first part, then two at once; the call itself never went.
-  assert.deepEqual(sent.map((m) => parts(m).query.upload), ['new', 'u1', 'u1']);
+  assert.deepEqual(sent.map((m) => parts(m).query.upload), ['new', 'u1', 'u1', 'u1']);
 });
