@@ -110,7 +110,7 @@ def engine_floor(mib, bench_build, display, service, work):
                                cwd=user.home, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     try:
-        request = service.wait_for_request("/bench/result", method="POST", timeout=180)
+        request = service.wait_for_request("/bench/result", method="POST", timeout=600)
     finally:
         support.end_tree(program, support.descendants(program.pid))
         service.clear_requests()
