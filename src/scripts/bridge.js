@@ -96,9 +96,9 @@
   // units (UTF-16 code units or bytes), so that the native side takes them
   // in small steps.
   const PART = 1 << 20;
-  // Through the native function a part costs the UI process two copies and
-  // no conversion, so parts there are larger: fewer round trips, each still
-  // far shorter than a frame.
+  // Through the native function a part costs the UI process no conversion
+  // and its main thread one copy, so parts there are larger: fewer round
+  // trips, each still far shorter than a frame.
   const NATIVE_PART = 2 << 20;
 
   function wellFormed(text) {
@@ -225,8 +225,9 @@
 
   // Sends a string or a byte view in parts; `done(id)` receives the upload's
   // id, which the native side chose, `failed(reason)` a refusal. Once the
-  // first part has named the upload, through the native function a second
-  // part goes while the first is taken in: the two processes work at once.
+  // first part has named the upload, through the native function up to
+  // three parts are on their way at once, so that this process writes the
+  // next while the UI process takes in the last.
   function upload(data, done, failed) {
     const size = lengthOf(data);
     const part = native ? NATIVE_PART : PART;
