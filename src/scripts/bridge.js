@@ -379,8 +379,9 @@
       encoded.body = bytes;
     } else {
       encoded.kind = "json";
-      // A value JSON has no text for (a function, a symbol) travels as null.
-      const text = stringifyApart(args === undefined ? {} : args, encoded.apart);
+      // A value JSON has no text for (a function, a symbol) travels as null;
+      // no arguments at all, the most frequent call, as an empty object.
+      const text = args === undefined ? "{}" : stringifyApart(args, encoded.apart);
       encoded.body = text === undefined ? "null" : text;
     }
     return encoded;

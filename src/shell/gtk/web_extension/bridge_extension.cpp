@@ -91,16 +91,14 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
     gsize size = 0;
     const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
-    // Answers are UTF-8; one that is not (a broken text from outside) is
-    // read with replacement characters rather than lost.
-    char* valid = g_utf8_make_valid(bytes ? bytes : "", static_cast<gssize>(size));
-    glong units = 0;
-    gunichar2* text = g_utf8_to_utf16(valid, -1, nullptr, &units, nullptr);
-    JSStringRef string = JSStringCreateWithCharacters(text, static_cast<size_t>(units));
+    // Answers are UTF-8 without NUL (JSON, and refusals made of JSON or
+    // plain text); one that is not (a broken text from outside) is read with
+    // replacement characters rather than lost.
+    char* text = g_utf8_make_valid(bytes ? bytes : "", static_cast<gssize>(size));
+    JSStringRef string = JSStringCreateWithUTF8CString(text);
     JSValueRef argument = JSValueMakeString(take->context, string);
     JSStringRelease(string);
     g_free(text);
-    g_free(valid);
     JSObjectCallAsFunction(take->context, take->function, nullptr, 1, &argument, nullptr);
   }
   if (reply) g_object_unref(reply);
