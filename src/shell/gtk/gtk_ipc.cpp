@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -75,6 +76,13 @@ bool append_file(std::string& text, int fd) {
   auto size = static_cast<std::size_t>(status.st_size);
   std::size_t start = text.size();
   bool complete = true;
+  // The size is the web process's word (a sparse file costs it nothing):
+  // one that cannot be had fails this call alone.
+  try {
+    text.reserve(start + size);
+  } catch (const std::exception&) {
+    return false;
+  }
   text.resize_and_overwrite(start + size, [&](char* at, std::size_t) {
     std::size_t done = 0;
     while (done < size) {
