@@ -41,17 +41,22 @@ class Table:
         self.rows = []
 
     def add(self, figure, program, baseline=None, unit="", limit=None, lower_better=True,
-            digits=1):
-        """LIMIT: the highest ratio allowed (for figures where lower is better)."""
+            digits=1, at_most=None):
+        """LIMIT: the highest ratio allowed (for figures where lower is better);
+        AT_MOST: the highest value allowed, in UNIT."""
         ratio = None
         if program is not None and baseline:
             ratio = program / baseline if lower_better else baseline / program
-        result = ""
+        fmt = (lambda v: "—" if v is None else f"{v:,.{digits}f} {unit}".strip())
+        result, target = "", "—"
         if limit is not None:
             result = "pass" if ratio is not None and ratio <= limit else "FAIL"
-        fmt = (lambda v: "—" if v is None else f"{v:,.{digits}f} {unit}".strip())
-        self.rows.append([figure, f"≤ {limit:.2f}×" if limit else "—", fmt(program),
-                          fmt(baseline), "—" if ratio is None else f"{ratio:.2f}×", result])
+            target = f"≤ {limit:.2f}×"
+        elif at_most is not None:
+            result = "pass" if program is not None and program <= at_most else "FAIL"
+            target = f"≤ {fmt(at_most)}"
+        self.rows.append([figure, target, fmt(program), fmt(baseline),
+                          "—" if ratio is None else f"{ratio:.2f}×", result])
 
     def print(self):
         header = ["figure", "target", "program", "baseline", "ratio", "result"]
@@ -190,8 +195,8 @@ class Bench:
                 f"{name} {statistics.median(r['marks'][name] for r in runs):.0f}"
                 for name in milestones if all(name in r["marks"] for r in runs)))
         p, b, s = med["program"], med["baseline"], med["engine-as-program"]
-        table.add("start-up: to page loaded and window shown", p["ms"], b["ms"], "ms", 1.10, digits=0)
-        table.add("start-up PSS, all processes", p["pss_all"], b["pss_all"], "MiB", 1.10)
+        table.add("start-up: to page loaded and window shown", p["ms"], b["ms"], "ms", 1.05, digits=0)
+        table.add("start-up PSS, all processes", p["pss_all"], b["pss_all"], "MiB", 1.05)
         table.add("start-up time vs engine with program's settings", p["ms"], s["ms"], "ms",
                   digits=0)
         table.add("start-up PSS vs engine with program's settings", p["pss_all"], s["pss_all"],
@@ -230,9 +235,9 @@ class Bench:
         calls = self.args.calls
         table.add(f"bridge round trip median ({calls:,} calls) vs script message",
                   us("program", "bridge", "median_ms"), us("baseline", "message", "median_ms"),
-                  "µs", 1.5, digits=0)
+                  "µs", 1.10, digits=0)
         table.add("bridge round trip p99 vs script message", us("program", "bridge", "p99_ms"),
-                  us("baseline", "message", "p99_ms"), "µs", digits=0)
+                  us("baseline", "message", "p99_ms"), "µs", 1.10, digits=0)
         table.add("bridge round trip mean vs script message", us("program", "bridge", "mean_ms"),
                   us("baseline", "message", "mean_ms"), "µs", digits=0)
         table.add("bridge round trip median vs bare URI-scheme POST",
@@ -243,16 +248,34 @@ class Bench:
     # Large saves
 
     def save(self, table):
+        """Each size: RUNS saves through the program, alternating with the bare
+        engine handing the same text to its UI process (the engine's floor)."""
         for mib in self.args.save_mib:
-            figures = save_file_stall.run(mib, self.build, self.display, self.service,
-                                          self.work)
-            log(f"save {mib} MiB: the page had its payload {figures['to_payload_s']:.1f} s "
-                f"after the start")
-            table.add(f"save {mib} MiB: call to dialog", figures["call_to_dialog_s"], None, "s")
-            table.add(f"save {mib} MiB: peak memory above start", figures["peak_kib"] / 1024,
-                      None, "MiB", digits=0)
-            table.add(f"save {mib} MiB: longest main-loop stall", figures["stall_ms"], None,
-                      "ms")
+            def measure(who):
+                if who == "program":
+                    return save_file_stall.run(mib, self.build, self.display, self.service,
+                                               self.work)
+                return save_file_stall.engine_floor(mib, self.build, self.display, self.service,
+                                                    self.work)
+            found = self.alternate(measure)
+            saves, floors = found["program"], found["baseline"]
+            med = lambda key: statistics.median(f[key] for f in saves)  # noqa: E731
+            log(f"save {mib} MiB: call to dialog " +
+                ", ".join(f"{f['call_to_dialog_s']:.2f}" for f in saves) + " s; engine floor " +
+                ", ".join(f"{f:.2f}" for f in floors) + " s; stall " +
+                ", ".join(f"{f['stall_ms']:.1f}" for f in saves) + " ms; peak " +
+                ", ".join(f"{f['peak_kib'] / 1024:.0f}" for f in saves) + " MiB")
+            table.add(f"save {mib} MiB: call to dialog vs engine's own transfer of the text",
+                      med("call_to_dialog_s"), statistics.median(floors), "s", digits=2,
+                      at_most=0.85 if mib == 256 else None)
+            table.add(f"save {mib} MiB: peak memory above start vs the file",
+                      med("peak_kib") / 1024, mib, "MiB", 1.5 if mib == 256 else None, digits=0)
+            table.add(f"save {mib} MiB: longest main-loop stall", med("stall_ms"), None, "ms",
+                      at_most=16 if mib == 256 else None)
+            # What of a stall is the program's own work, not a wait for a
+            # processor on a busy machine.
+            table.add(f"save {mib} MiB: most main-thread processor time in one stall",
+                      med("busy_ms"), None, "ms")
 
     # Codec, verification and policy micro-benchmarks
 

@@ -14,6 +14,7 @@ runs. bench/run_all.sh runs it for several sizes.
 import argparse
 import base64
 import hashlib
+import json
 import random
 import re
 import shutil
@@ -47,21 +48,81 @@ PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>save_file benc
 
 
 REPORT = re.compile(r"save took (\d+) ms; longest main-loop interval ([\d.]+) ms over (\d+) ticks"
-                    r" of 5 ms; peak resident memory (-?\d+) KiB above the (\d+) KiB at the start")
+                    r" of 5 ms; peak resident memory (-?\d+) KiB above the (\d+) KiB at the start;"
+                    r" most main-thread processor time in one interval ([\d.]+) ms")
 
 
 def xdotool(display, *args):
     return display.run("xdotool", *args, check=False)
 
 
-def run(mib, bench_build, display, service, work):
-    """One save of MIB MiB; returns its figures (a dict) and prints the probe's report."""
-    data = b"".join(random.Random(7).randbytes(1 << 20) for _ in range(mib))
-    service.route("/dashboard", support.service_module.page(PAGE), host=support.HOST)
+# The engine's own cost for the same text: the bare engine's page fetches the
+# same payload and posts it to the UI process in script messages of 8 Mi
+# characters, one after the other (one message of several hundred MiB is more
+# than the engine carries), timed in the page from the first post to the last
+# reply (bench/baseline/bare_engine.c).
+FLOOR_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</title></head>
+<body><p id="state">loading</p><script>
+"use strict";
+(async function () {
+  const text = await (await fetch("/payload.b64")).text();
+  const sink = window.webkit.messageHandlers.sink;
+  const PART = 8 << 20;
+  await sink.postMessage("warm");
+  const started = performance.now();
+  let length = 0;
+  for (let at = 0; at < text.length; at += PART) length += await sink.postMessage(text.slice(at, at + PART));
+  const seconds = (performance.now() - started) / 1000;
+  await fetch("/bench/result", {method: "POST", body: JSON.stringify({seconds, length})});
+})();
+</script></body></html>
+"""
+
+_payloads = {}
+
+
+def payload(mib):
+    """MIB MiB of random bytes (the same at each call)."""
+    if mib not in _payloads:
+        _payloads.clear()
+        _payloads[mib] = b"".join(random.Random(7).randbytes(1 << 20) for _ in range(mib))
+    return _payloads[mib]
+
+
+def serve_payload(mib, service):
+    data = payload(mib)
     service.route("/payload.b64", support.service_module.page(base64.b64encode(data), "text/plain"),
                   host=support.HOST)
-    user = support.new_user(work / f"user-{mib}")
-    target = work / f"saved-{mib}" / "payload.bin"
+    return data
+
+
+def engine_floor(mib, bench_build, display, service, work):
+    """Seconds the bare engine takes to hand the page's MIB MiB as base64 text to
+    its UI process in script messages."""
+    serve_payload(mib, service)
+    service.route("/dashboard", support.service_module.page(FLOOR_PAGE), host=support.HOST)
+    service.route("/bench/result", support.service_module.no_content(), host=support.HOST,
+                  method="POST")
+    service.clear_requests()
+    user = support.new_user(work / f"floor-{mib}-{time.monotonic_ns()}")
+    program = subprocess.Popen([bench_build.program("bare_engine"), bench_build.dashboard_url,
+                                bench_build.cert, support.HOST], env=user.env(display),
+                               cwd=user.home, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        request = service.wait_for_request("/bench/result", method="POST", timeout=600)
+    finally:
+        support.end_tree(program, support.descendants(program.pid))
+        service.clear_requests()
+    return json.loads(request.body)["seconds"]
+
+
+def run(mib, bench_build, display, service, work):
+    """One save of MIB MiB; returns its figures (a dict) and prints the probe's report."""
+    data = serve_payload(mib, service)
+    service.route("/dashboard", support.service_module.page(PAGE), host=support.HOST)
+    user = support.new_user(work / f"user-{mib}-{time.monotonic_ns()}")
+    target = work / f"saved-{mib}-{time.monotonic_ns()}" / "payload.bin"
     target.parent.mkdir()
     program = subprocess.Popen([bench_build.program("save_file_stall")], env=user.env(display),
                                cwd=user.home, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -98,7 +159,7 @@ def run(mib, bench_build, display, service, work):
         raise RuntimeError(f"the save of {mib} MiB went wrong: {report}")
     return {"to_payload_s": fetched - started, "call_to_dialog_s": dialog_found - fetched,
             "save_ms": int(found[1]), "stall_ms": float(found[2]),
-            "peak_kib": int(found[4]), "start_kib": int(found[5])}
+            "peak_kib": int(found[4]), "start_kib": int(found[5]), "busy_ms": float(found[6])}
 
 
 def main():

@@ -16,7 +16,9 @@
  * reaches the native side in the engine's plainest ways:
  * window.webkit.messageHandlers.bench.postMessage(text), which resolves with
  * the text back, and a POST to bench-ipc://localhost/, answered with the
- * request's body.
+ * request's body. For the large-argument floor the page posts a large text
+ * to window.webkit.messageHandlers.sink, which resolves with its length in
+ * bytes once the text is in this process as UTF-8, as a consumer must have it.
  */
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -64,6 +66,18 @@ static gboolean on_message(WebKitUserContentManager *manager, JSCValue *message,
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
   g_free(text);
+  return TRUE;
+}
+
+static gboolean on_sink(WebKitUserContentManager *manager, JSCValue *message,
+                        WebKitScriptMessageReply *reply, gpointer data) {
+  (void)manager, (void)data;
+  GBytes *bytes = jsc_value_to_string_as_bytes(message);
+  JSCValue *answer =
+      jsc_value_new_number(jsc_value_get_context(message), (double)g_bytes_get_size(bytes));
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  g_bytes_unref(bytes);
   return TRUE;
 }
 
@@ -135,6 +149,8 @@ int main(int argc, char **argv) {
   g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message),
                    NULL);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", NULL);
+  g_signal_connect(content, "script-message-with-reply-received::sink", G_CALLBACK(on_sink), NULL);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "sink", NULL);
 
   mark("create-window");
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -6,7 +6,9 @@
 // at the first marker it prints the moment ("measuring from MICROSECONDS",
 // g_get_monotonic_time). Each long interval comes with the processor time
 // the main thread used in it: an interval spent waiting for a processor (the
-// machine busy elsewhere) shows little, one of work on the main thread most.
+// machine busy elsewhere) shows little, one of work on the main thread most;
+// the most processor time in any one interval is reported too, the stall the
+// program itself causes on a machine with a processor to spare.
 #include <glib.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ class Probe {
     if (!measuring_) {
       measuring_ = true;
       longest_ = {};
+      longest_busy_ = {};
       ticks_ = 0;
       stalls_.clear();
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
@@ -69,9 +72,10 @@ class Probe {
       return std::chrono::duration<double, std::milli>(d).count();
     };
     std::printf("save took %.0f ms; longest main-loop interval %.1f ms over %ld ticks of 5 ms; "
-                "peak resident memory %ld KiB above the %ld KiB at the start\n",
+                "peak resident memory %ld KiB above the %ld KiB at the start; "
+                "most main-thread processor time in one interval %.1f ms\n",
                 ms(Clock::now() - started_), ms(longest_), ticks_,
-                status_kib("VmHWM:") - rss_at_start_, rss_at_start_);
+                status_kib("VmHWM:") - rss_at_start_, rss_at_start_, ms(longest_busy_));
     std::ranges::sort(stalls_, std::greater<>(), &Stall::length);
     std::printf("longest intervals (ms, at ms, main-thread processor ms):");
     for (std::size_t i = 0; i < std::min<std::size_t>(stalls_.size(), 6); ++i)
@@ -91,6 +95,7 @@ class Probe {
     auto busy = thread_time();
     if (measuring_) {
       longest_ = std::max(longest_, now - last_);
+      longest_busy_ = std::max(longest_busy_, busy - last_busy_);
       ++ticks_;
       if (now - last_ > std::chrono::milliseconds(20))
         stalls_.push_back({now - last_, now - started_, busy - last_busy_});
@@ -102,6 +107,7 @@ class Probe {
   Clock::time_point last_, started_;
   Clock::duration last_busy_{};
   Clock::duration longest_{};
+  Clock::duration longest_busy_{};  // the main thread's processor time in one interval
   std::vector<Stall> stalls_;
   long ticks_ = 0;
   long rss_at_start_ = 0;

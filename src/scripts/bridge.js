@@ -96,6 +96,10 @@
   // units (UTF-16 code units or bytes), so that the native side takes them
   // in small steps.
   const PART = 1 << 20;
+  // Through the native function a part costs the UI process no conversion
+  // and its main thread one copy, so parts there are larger: fewer round
+  // trips, each still far shorter than a frame.
+  const NATIVE_PART = 2 << 20;
 
   function wellFormed(text) {
     if (isWellFormed) return isWellFormed(text);
@@ -109,15 +113,24 @@
     return true;
   }
 
-  // The way to the native side: a node only this script and the transport's
-  // relay hold, with a text node that carries calls and answers across. The
-  // relay takes the first node offered to it, so the offer is made now,
-  // before any script of the page runs. No hyphen in its name: it can never
-  // become a custom element of the page's.
-  const port = document.createElement("vurnbridge");
-  const box = document.createTextNode("");
-  append(port, box);
-  let connected = false;
+  // Where the engine allows it (WebKitGTK, through the program's web-process
+  // extension), the top-level document has a native function of its own
+  // that sends a call and hands its answer back: taken now and removed from
+  // the window, before any script of the page runs, so that no page script
+  // ever holds it.
+  const NATIVE = "__vurnBridgeNative";
+  const native = typeof window[NATIVE] === "function" ? window[NATIVE] : null;
+  if (native) delete window[NATIVE];
+
+  // Otherwise the way to the native side is a node only this script and the
+  // transport's relay hold, with a text node that carries calls and answers
+  // across. The relay takes the first node offered to it, so the offer is
+  // made now, before any script of the page runs. No hyphen in its name: it
+  // can never become a custom element of the page's.
+  const port = native ? null : document.createElement("vurnbridge");
+  const box = native ? null : document.createTextNode("");
+  if (port) append(port, box);
+  let connected = !!native;
   let nextMessage = 1;
   // Message id -> function (status, text) taking its answer.
   const waiting = record();
@@ -125,7 +138,7 @@
   const held = record();
   let heldFirst = 0;
   let heldEnd = 0;
-  listen(port, "vurn-bridge-ready", function () {
+  if (port) listen(port, "vurn-bridge-ready", function () {
     connected = true;
     unlisten(window, "vurn-bridge-relay", connect, true);
     while (heldFirst < heldEnd) {
@@ -135,7 +148,7 @@
     }
   });
   // "ID\nSTATUS\nTEXT": goes to the message with that id, and to no other.
-  listen(port, "vurn-bridge-answer", function () {
+  if (port) listen(port, "vurn-bridge-answer", function () {
     const answer = readText(box);
     const first = indexOf(answer, "\n");
     const second = first < 0 ? -1 : indexOf(answer, "\n", first + 1);
@@ -161,8 +174,10 @@
   // The engine runs this script and the relay in no fixed order, but both
   // before any script of the page: whichever comes second completes the
   // offer, and once it is taken nobody can ask again.
-  listen(window, "vurn-bridge-relay", connect, true);
-  connect();
+  if (port) {
+    listen(window, "vurn-bridge-relay", connect, true);
+    connect();
+  }
 
   // The bytes of a view as text of one character per byte.
   function byteText(bytes) {
@@ -175,6 +190,17 @@
   // for bytes. `take(status, text)` receives the answer; without an answer it
   // is never called.
   function post(query, body, take) {
+    if (native) {
+      const text = typeof body === "string";
+      // The head and the body apart: a large body goes on as it is. The
+      // answer: "STATUS\nTEXT".
+      native((text ? "t\n" : "b\n") + ADDRESS + query + "\n", text ? body : byteText(body),
+             function (answer) {
+               const end = indexOf(answer, "\n");
+               if (end >= 0) take(+slice(answer, 0, end), slice(answer, end + 1));
+             });
+      return;
+    }
     function send() {
       const id = nextMessage++;
       waiting[id] = take;
@@ -198,26 +224,47 @@
   }
 
   // Sends a string or a byte view in parts; `done(id)` receives the upload's
-  // id, which the native side chose, `failed(reason)` a refusal.
+  // id, which the native side chose, `failed(reason)` a refusal. Once the
+  // first part has named the upload, through the native function up to
+  // three parts are on their way at once, so that this process writes the
+  // next while the UI process takes in the last.
   function upload(data, done, failed) {
     const size = lengthOf(data);
+    const part = native ? NATIVE_PART : PART;
+    const ahead = native ? 3 : 1;
     let id = null;
-    function next(at) {
-      let end = at + PART < size ? at + PART : size;
+    let sentTo = 0;
+    let pending = 0;
+    let over = false;
+    function send(at) {
+      let end = at + part < size ? at + part : size;
       // Each part is encoded alone: never between the halves of a pair.
       if (typeof data === "string" && end < size) {
         const unit = charCodeAt(data, end - 1);
         if (unit >= 0xd800 && unit <= 0xdbff) end++;
       }
       const query = id === null ? "?upload=new&size=" + size : "?upload=" + id;
+      sentTo = end;
+      pending++;
       post(query + "&key=" + KEY, partOf(data, at, end), function (status, text) {
-        if (status !== 200) return failed(text);
+        pending--;
+        if (over) return;
+        if (status !== 200) {
+          over = true;
+          return failed(text);
+        }
         if (id === null) id = parse(text);
-        if (end < size) next(end);
-        else done(id);
+        more();
       });
     }
-    next(0);
+    function more() {
+      while (sentTo < size && pending < ahead) send(sentTo);
+      if (sentTo >= size && pending === 0) {
+        over = true;
+        done(id);
+      }
+    }
+    send(0);
   }
 
   // A JSON pointer token.
@@ -332,8 +379,9 @@
       encoded.body = bytes;
     } else {
       encoded.kind = "json";
-      // A value JSON has no text for (a function, a symbol) travels as null.
-      const text = stringifyApart(args === undefined ? {} : args, encoded.apart);
+      // A value JSON has no text for (a function, a symbol) travels as null;
+      // no arguments at all, the most frequent call, as an empty object.
+      const text = args === undefined ? "{}" : stringifyApart(args, encoded.apart);
       encoded.body = text === undefined ? "null" : text;
     }
     return encoded;

@@ -83,8 +83,9 @@ def test_pages_off_the_remote_pattern_are_refused_every_command(launch, service)
     assert service.wait_for_report() == expected
 
 
-# A frame of the dashboard's own origin has no bridge script, so its page can
-# offer the frame's relay a node of its own and send a call by hand.
+# A frame of the dashboard's own origin has no bridge script and no way to the
+# native side: a page that offers a node of its own, as the bridge would to a
+# relay, and sends a call by hand with a made-up key gets nothing back.
 HAND_MADE_CALL = """
   const port = document.createElement("span");
   const box = port.appendChild(document.createTextNode(""));
@@ -97,26 +98,30 @@ HAND_MADE_CALL = """
   box.data = "1\\nt\\nvurn-ipc://localhost/plugin%3Aapp%7Cversion?ok=1&err=2&kind=json&key=" +
              "0123456789abcdef0123456789abcdef\\n{}";
   port.dispatchEvent(new Event("vurn-bridge-call"));
-  setTimeout(() => report({answered: null, ready}), 1000);
+  setTimeout(() => report({answered: null, ready, native: typeof window.__vurnBridgeNative,
+                           handler: typeof (window.webkit && window.webkit.messageHandlers.vurnIpc)}),
+             1000);
 """
 
 
-def test_a_call_with_a_wrong_key_gets_no_answer_and_one_line(launch, service):
+def test_a_frame_has_no_way_to_the_native_side(launch, service):
     service.route("/frame", script_page(HAND_MADE_CALL), host=SERVICE_HOST)
     service.route_dashboard(script_page("""
       document.body.innerHTML = '<iframe src="/frame"></iframe>';"""))
     program = launch()
-    assert service.wait_for_report() == {"answered": None, "ready": True}
-    program.wait_for_stderr(WRONG_KEY_LINE)
+    assert service.wait_for_report() == {"answered": None, "ready": False,
+                                         "native": "undefined", "handler": "undefined"}
     time.sleep(0.5)
-    assert program.stderr.count(WRONG_KEY_LINE) == 1
-    assert "0123456789abcdef" not in program.stderr
+    # Nothing reached the native side: not even the key check saw the call.
+    assert WRONG_KEY_LINE not in program.stderr
+    assert program.running
 
 
 def test_the_page_cannot_reach_the_native_side_around_the_bridge(launch, service):
     service.route_dashboard(script_page("""
       const handlers = window.webkit && window.webkit.messageHandlers;
-      const seen = {handler: typeof (handlers && handlers.vurnIpc)};
+      const seen = {handler: typeof (handlers && handlers.vurnIpc),
+                    native: typeof window.__vurnBridgeNative};
       // The relay took the bridge's node before the page ran: a second offer
       // is not taken up.
       const port = document.createElement("span");
@@ -130,8 +135,8 @@ def test_the_page_cannot_reach_the_native_side_around_the_bridge(launch, service
         report(seen);
       });"""))
     launch()
-    assert service.wait_for_report() == {"handler": "undefined", "taken": False,
-                                         "version": "0.2.6"}
+    assert service.wait_for_report() == {"handler": "undefined", "native": "undefined",
+                                         "taken": False, "version": "0.2.6"}
 
 
 def test_a_cross_origin_frame_cannot_reach_the_bridge(launch, service):

@@ -207,8 +207,9 @@ def test_a_page_script_cannot_pass_off_channel_messages(launch, service):
     assert service.wait_for_report() == {"got": [], "leaks": []}
 
 
-# A frame of the dashboard's origin has no bridge script; it offers its relay
-# a node of its own and sends calls with a made-up key as fast as it can.
+# A frame of the dashboard's origin has no bridge script and no way to the
+# native side; it offers a node of its own, as the bridge would to a relay,
+# and sends calls with a made-up key as fast as it can.
 KEYLESS_FLOOD = """
   const port = document.createElement("span");
   const box = port.appendChild(document.createTextNode(""));
@@ -223,17 +224,20 @@ KEYLESS_FLOOD = """
                "0123456789abcdef0123456789abcdef\\nx";
     port.dispatchEvent(new Event("vurn-bridge-call"));
   }
-  setTimeout(() => report("sent"), 500);
+  parent.postMessage("sent", "*");
 """
 
 
-def test_a_frame_flooding_keyless_calls_gets_one_line(launch, service):
+def test_a_frame_flooding_keyless_calls_reaches_nothing(launch, service):
     service.route("/frame", script_page(KEYLESS_FLOOD), host=SERVICE_HOST)
     service.route_dashboard(script_page("""
+      addEventListener("message", (event) => {
+        // The dashboard's own calls are answered as ever.
+        vurnDesktop.invoke("plugin:app|version").then(
+            (v) => setTimeout(() => report({frame: event.data, version: v}), 500));
+      });
       document.body.innerHTML = '<iframe src="/frame"></iframe>';"""))
     program = launch()
-    assert service.wait_for_report() == "sent"
-    program.wait_for_stderr(WRONG_KEY_LINE)
-    time.sleep(0.5)
-    assert program.stderr.count(WRONG_KEY_LINE) == 1
+    assert service.wait_for_report() == {"frame": "sent", "version": "0.2.6"}
+    assert WRONG_KEY_LINE not in program.stderr
     assert program.running

@@ -58,14 +58,18 @@ const standIn = `
 // The relay and the native side in one: answers each call with
 // `native(message, count)`'s reply, after a turn of the event loop or, for a
 // [reply, ms] pair, after that many milliseconds; none for undefined.
-function load(native) {
+// With `way` 'native' the engine's native function stands in instead: the
+// window has it before the bridge runs, as the web-process extension gives it.
+function load(native, way = 'relay') {
   const context = vm.createContext({ TextDecoder, setTimeout, console });
   const sent = [];
+  const offered = [];
   // The relay runs in a world of its own: nothing the page replaces reaches it.
   let data, dispatch;
   const send = (port, type) => Reflect.apply(dispatch, port, [new context.Event(type)]);
   context.relay = {
     offer(port) {
+      offered.push(port);
       const box = port.kids[0];
       port.addEventListener('vurn-bridge-call', () => {
         const call = Reflect.apply(data.get, box, []);
@@ -88,8 +92,20 @@ function load(native) {
                   'Text, addEventListener});', context);
   data = Object.getOwnPropertyDescriptor(context.CharacterData.prototype, 'data');
   dispatch = context.EventTarget.prototype.dispatchEvent;
+  if (way === 'native') {
+    // Called with the page's realm's values; answers after a turn of the
+    // event loop, or after [reply, ms]'s milliseconds; none for undefined.
+    context.window.__vurnBridgeNative = (head, body, take) => {
+      const message = 'https://vurn.example\n' + head + body;
+      sent.push(message);
+      let reply = native(message, sent.length);
+      if (reply === undefined) return;
+      if (typeof reply === 'string') reply = [reply, 0];
+      setTimeout(() => take(reply[0]), reply[1]);
+    };
+  }
   vm.runInContext(source, context);
-  return { context, sent, bridge: context.window.vurnDesktop };
+  return { context, sent, offered, bridge: context.window.vurnDesktop };
 }
 
 // A value of the page's realm as one of this realm, for comparing.
@@ -135,8 +151,9 @@ function fakeNative() {
   };
 }
 
-test('every name reaches the native side; a lone surrogate as WTF-8 bytes', async () => {
-  const { bridge, sent } = load(fakeNative());
+for (const way of ['relay', 'native']) {
+test(`${way}: every name reaches the native side; a lone surrogate as WTF-8 bytes`, async () => {
+  const { bridge, sent } = load(fakeNative(), way);
   const names = ['\uD800', '', 'a\u0000b', '\uD83D\uDE00\uDC00'];
   const answers = await Promise.allSettled(names.map((name) => bridge.invoke(name)));
   assert.deepEqual(answers.map((a) => a.status), names.map(() => 'rejected'));
@@ -144,9 +161,9 @@ test('every name reaches the native side; a lone surrogate as WTF-8 bytes', asyn
                    ['%ED%A0%80', '', 'a%00b', '%F0%9F%98%80%ED%B0%80']);
 });
 
-test('arguments travel as JSON or bytes, large ones ahead of the call, under native ids',
+test(`${way}: arguments travel as JSON or bytes, large ones ahead of the call, under native ids`,
      async () => {
-  const { bridge, sent } = load(fakeNative());
+  const { bridge, sent } = load(fakeNative(), way);
   const big = 'y'.repeat((1 << 20) + 3);
   const small = '{"m":{"a/~":1},"b":[1,2],"c":[0,0],"n":null}';
   const args = { m: new Map([['a/~', 1]]), b: new Uint8Array([1, 2]), c: new ArrayBuffer(2),
@@ -159,22 +176,25 @@ test('arguments travel as JSON or bytes, large ones ahead of the call, under nat
   assert.deepEqual(plain(await bridge.invoke('echo', { x: { 'a/b': big } })),
                    { kind: 'json', length: apart.length, head: apart,
                      blobs: [['/x/a~1b', big.length]] });
-  const bytes = new Uint8Array((1 << 20) * 2 + 1).fill(255);
+  // Two parts and a bit; the native function takes larger parts.
+  const bytes = new Uint8Array((way === 'native' ? 2 << 20 : 1 << 20) * 2 + 1).fill(255);
   const answer = await bridge.invoke('echo', bytes.buffer);
   assert.equal(answer.kind, 'bytes');
   assert.equal(answer.length, bytes.length);
   // Later parts name the id the native side gave the first.
   const ids = sent.map((m) => parts(m).query.upload).filter(Boolean);
-  assert.deepEqual(ids, ['new', 'u1', 'new', 'u2', 'u2']);
+  assert.deepEqual(ids, way === 'native' ? ['new', 'new', 'u2', 'u2']
+                                         : ['new', 'u1', 'new', 'u2', 'u2']);
 });
 
-test('each call gets its own answer, whatever order they come in', async () => {
+test(`${way}: each call gets its own answer, whatever order they come in`, async () => {
   // The first call is answered last.
   const { bridge } = load((message, count) => [
-    '200\n' + JSON.stringify(parts(message).path), 40 - 10 * count]);
+    '200\n' + JSON.stringify(parts(message).path), 40 - 10 * count], way);
   const names = ['a', 'b', 'c'];
   assert.deepEqual(plain(await Promise.all(names.map((name) => bridge.invoke(name)))), names);
 });
+}
 
 test('channel messages come in order, to their own channel, and only with the run key', () => {
   const { bridge, context } = load(fakeNative());
@@ -232,8 +252,10 @@ const tamper = `
   globalThis.seen = seen;
 `;
 
-test('a page that replaces built-ins later sees no node, key or answer of the bridge', async () => {
-  const { bridge, context } = load(fakeNative());
+for (const way of ['relay', 'native']) {
+test(`${way}: a page that replaces built-ins later sees no node, key or answer of the bridge`,
+     async () => {
+  const { bridge, context } = load(fakeNative(), way);
   await new Promise((resolve) => setTimeout(resolve, 5));
   vm.runInContext(tamper, context);
   const big = 'z'.repeat((1 << 20) + 1);
@@ -250,4 +272,39 @@ test('a page that replaces built-ins later sees no node, key or answer of the br
   assert.equal(leaked.length, 0, String(leaked.map((value) => String(value).slice(0, 80))));
   assert.deepEqual(answers.map((a) => a.status),
                    ['fulfilled', 'fulfilled', 'rejected', 'fulfilled']);
+});
+}
+
+test('the native function is the only way when there is one, and the page never holds it',
+     async () => {
+  const { bridge, context, offered, sent } = load(fakeNative(), 'native');
+  assert.equal('__vurnBridgeNative' in context.window, false);
+  assert.deepEqual(offered, []);
+  assert.equal(await bridge.invoke('echo').then((a) => a.kind), 'json');
+  assert.equal(sent.length, 1);
+  // An answer without a status line is no answer.
+  const { bridge: other } = load(() => 'no status', 'native');
+  const settled = await Promise.race([
+    other.invoke('echo').then(() => 'settled', () => 'settled'),
+    new Promise((resolve) => setTimeout(() => resolve('pending'), 50)),
+  ]);
+  assert.equal(settled, 'pending');
+});
+
+test('a refused part ends its call with that refusal, once, with parts still on their way',
+     async () => {
+  const answers = [];
+  const native = fakeNative();
+  const { bridge, sent } = load((message, count) => {
+    const { query } = parts(message);
+    if (query.upload && query.upload !== 'new') return '422\nunknown upload';
+    return native(message, count);
+  }, 'native');
+  const bytes = new Uint8Array((2 << 20) * 4 + 1);
+  await bridge.invoke('echo', bytes).then((v) => answers.push(['ok', v]),
+                                           (e) => answers.push(['err', e]));
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.deepEqual(answers, [['err', 'unknown upload']]);
+  // The first part, then two at once; the call itself never went.
+  assert.deepEqual(sent.map((m) => parts(m).query.upload), ['new', 'u1', 'u1', 'u1']);
 });

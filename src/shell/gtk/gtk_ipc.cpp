@@ -1,43 +1,47 @@
 #include "shell/gtk/gtk_ipc.h"
 
-#include <string>
+#include <gio/gunixfdlist.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "generated/embedded.h"
+#include <cerrno>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <system_error>
+
 
 namespace vurn::shell::gtk {
 namespace {
 
-constexpr const char* handler_name = "vurnIpc";
-constexpr const char* relay_world = "vurn-bridge";
+// The user message names, shared with web_extension/bridge_extension.cpp.
+constexpr const char* call_message_name = "vurn-call";
+constexpr const char* answer_message_name = "vurn-answer";
+// Beside the program: the web process loads every module of this folder, so
+// it holds the extension alone.
+constexpr const char* extension_folder_name = VURN_WEB_EXTENSION_FOLDER;
 
 enum class Status : guint { answered = 200, failed = 400, refused = 422 };
 
 // Sends the call's answer as the message's reply. WebKit objects are touched
 // on the main thread only: answers arrive there, and an abandoned call's
-// reply is released from the main loop.
+// message is released from the main loop.
 class MessageReply final : public ReplySink {
  public:
-  MessageReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  explicit MessageReply(WebKitUserMessage* message)
+      : message_(WEBKIT_USER_MESSAGE(g_object_ref(message))) {}
 
   ~MessageReply() override {
-    if (!reply_) return;
+    if (!message_) return;
     // Nobody answered (an abandoned task): released without a reply, the
     // call stays pending in the page.
-    struct Held {
-      WebKitScriptMessageReply* reply;
-      JSCContext* context;
-    };
     g_idle_add(
-        [](gpointer data) -> gboolean {
-          auto* held = static_cast<Held*>(data);
-          webkit_script_message_reply_unref(held->reply);
-          g_object_unref(held->context);
-          delete held;
+        [](gpointer message) -> gboolean {
+          g_object_unref(message);
           return G_SOURCE_REMOVE;
         },
-        new Held{reply_, context_});
+        message_);
   }
 
   void answer(bool success, std::string json) override {
@@ -47,80 +51,176 @@ class MessageReply final : public ReplySink {
   void drop() override { release(); }
 
  private:
-  // "STATUS\nTEXT"
+  // "STATUS\nTEXT", as bytes: a refusal may repeat a name that is not UTF-8.
   void respond(Status status, const std::string& text) {
     std::string answer = std::to_string(static_cast<guint>(status)) + "\n" + text;
     GBytes* bytes = g_bytes_new(answer.data(), answer.size());
-    JSCValue* reply = jsc_value_new_string_from_bytes(context_, bytes);
-    webkit_script_message_reply_return_value(reply_, reply);
-    g_object_unref(reply);
+    GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
     g_bytes_unref(bytes);
+    webkit_user_message_send_reply(message_, webkit_user_message_new(answer_message_name,
+                                                                     parameters));
     release();
   }
 
-  void release() {
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-    reply_ = nullptr;
-    context_ = nullptr;
-  }
+  void release() { g_clear_object(&message_); }
 
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  WebKitUserMessage* message_;
 };
 
+// Appends the whole content of the memory file FD (the web process sealed
+// it; read, not mapped, so that no change to it could fault this process).
+bool append_file(std::string& text, int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
+  auto size = static_cast<std::size_t>(status.st_size);
+  std::size_t start = text.size();
+  bool complete = true;
+  // The size is the web process's word (a sparse file costs it nothing):
+  // one that cannot be had fails this call alone.
+  try {
+    text.reserve(start + size);
+  } catch (const std::exception&) {
+    return false;
+  }
+  text.resize_and_overwrite(start + size, [&](char* at, std::size_t) {
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t got = pread(fd, at + start + done, size - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    complete = done == size;
+    return start + done;
+  });
+  return complete;
+}
+
+// One message on its way to the host. A large body came in a memory file,
+// which a worker thread reads (and the call is read from the whole text
+// there too), so that the main thread only hands the call on.
+struct Arrival {
+  PageCall call;
+  std::string text;  // the message's bytes, then the file's; the worker's
+  int fd = -1;       // the memory file, closed by the worker
+  bool ready = false;
+  bool valid = false;
+};
+
+// Calls go to the host in the order they arrived, a call behind a large one
+// waiting for it. Main thread only, but for the arrivals' worker fields while
+// they are read.
 struct Receiver {
   Host& host;
   Window& window;
+  std::deque<std::shared_ptr<Arrival>> arrivals;
+  bool connected = true;
+
+  void hand_on() {
+    while (!arrivals.empty() && arrivals.front()->ready) {
+      auto arrival = std::move(arrivals.front());
+      arrivals.pop_front();
+      if (!connected || !arrival->valid) {
+        arrival->call.reply->drop();
+        continue;
+      }
+      host.on_page_call(&window, std::move(arrival->call));
+    }
+  }
 };
 
-std::string text_of(JSCValue* value) {
-  GBytes* bytes = jsc_value_to_string_as_bytes(value);
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data ? data : "", size);
-  g_bytes_unref(bytes);
-  return text;
+void read_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto& arrival = **static_cast<std::shared_ptr<Arrival>*>(data);
+  bool read = append_file(arrival.text, arrival.fd);
+  close(arrival.fd);
+  arrival.fd = -1;
+  // The core reads the message; a transport failure drops it here.
+  arrival.valid = read;
+  arrival.call.message = std::move(arrival.text);
+  arrival.text = {};
+  g_task_return_boolean(task, TRUE);
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message,
-                    WebKitScriptMessageReply* reply, gpointer data) {
-  auto* receiver = static_cast<Receiver*>(data);
-  PageCall call;
-  call.reply = std::make_shared<MessageReply>(reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message)) {
-    call.reply->drop();
-    return TRUE;
+struct Reading {
+  std::shared_ptr<Receiver> receiver;
+  std::shared_ptr<Arrival> arrival;
+};
+
+void read_file(const std::shared_ptr<Receiver>& receiver,
+               const std::shared_ptr<Arrival>& arrival) {
+  auto* reading = new Reading{receiver, arrival};
+  GTask* task = g_task_new(
+      nullptr, nullptr,
+      [](GObject*, GAsyncResult*, gpointer data) {
+        std::unique_ptr<Reading> reading(static_cast<Reading*>(data));
+        reading->arrival->ready = true;
+        reading->receiver->hand_on();
+      },
+      reading);
+  g_task_set_task_data(task, new std::shared_ptr<Arrival>(arrival), [](gpointer data) {
+    delete static_cast<std::shared_ptr<Arrival>*>(data);
+  });
+  g_task_run_in_thread(task, read_on_worker);
+  g_object_unref(task);
+}
+
+gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), call_message_name) != 0) return FALSE;
+  auto& receiver = *static_cast<std::shared_ptr<Receiver>*>(data);
+  auto arrival = std::make_shared<Arrival>();
+  arrival->call.reply = std::make_shared<MessageReply>(message);
+  receiver->arrivals.push_back(arrival);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
+    arrival->text.assign(bytes ? bytes : "", size);
+    GUnixFDList* files = webkit_user_message_get_fd_list(message);
+    if (files && g_unix_fd_list_get_length(files) == 1 &&
+        (arrival->fd = g_unix_fd_list_get(files, 0, nullptr)) >= 0) {
+      read_file(receiver, arrival);
+      return TRUE;
+    }
+    arrival->valid = !files;
+    arrival->call.message = std::move(arrival->text);
   }
-  call.message = text_of(message);
-  receiver->host.on_page_call(&receiver->window, std::move(call));
+  arrival->ready = true;
+  receiver->hand_on();
   return TRUE;
-}
-
-void add_relay(WebKitUserContentManager* content) {
-  std::string source(embedded::script_bridge_relay.begin(), embedded::script_bridge_relay.end());
-  WebKitUserScript* relay = webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, relay_world, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, relay);
-  webkit_user_script_unref(relay);
 }
 
 }  // namespace
 
-gulong connect_page_calls(WebKitUserContentManager* content, Host& host, Window& window) {
-  std::string signal = std::string("script-message-with-reply-received::") + handler_name;
-  gulong connection = g_signal_connect_data(
-      content, signal.c_str(), G_CALLBACK(on_message), new Receiver{host, window},
-      [](gpointer data, GClosure*) { delete static_cast<Receiver*>(data); }, GConnectFlags(0));
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name,
-                                                                         relay_world);
-  add_relay(content);
-  return connection;
+std::filesystem::path web_extension_folder() {
+  std::error_code ec;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path() : program.parent_path()) / extension_folder_name;
 }
 
-void disconnect_page_calls(WebKitUserContentManager* content, gulong connection) {
-  if (connection) g_signal_handler_disconnect(content, connection);
+void load_web_extension(WebKitWebContext* context) {
+  auto folder = web_extension_folder().lexically_normal();
+  webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+  // The sandboxed web process sees only what it is given.
+  webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
+}
+
+gulong connect_page_calls(WebKitWebView* webview, Host& host, Window& window) {
+  // Shared with the file reads still running when the window goes, which
+  // then hand nothing on.
+  auto* receiver = new std::shared_ptr<Receiver>(new Receiver{host, window, {}});
+  return g_signal_connect_data(
+      webview, "user-message-received", G_CALLBACK(on_message), receiver,
+      [](gpointer data, GClosure*) {
+        auto* receiver = static_cast<std::shared_ptr<Receiver>*>(data);
+        (*receiver)->connected = false;
+        (*receiver)->arrivals.clear();
+        delete receiver;
+      },
+      GConnectFlags(0));
+}
+
+void disconnect_page_calls(WebKitWebView* webview, gulong connection) {
+  if (connection) g_signal_handler_disconnect(webview, connection);
 }
 
 }  // namespace vurn::shell::gtk

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "codec/url_host.h"
+#include "shell/gtk/gtk_ipc.h"
 #include "shell/gtk/gtk_spell_check.h"
 #include "shell/gtk/gtk_webview_setup.h"
 #include "shell/gtk/gtk_window.h"
@@ -82,6 +83,7 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
     content_rules_dir_ = *environment.user_data_folder / "webview" / "content-rules";
   // The window shows remote content: keep the web process sandboxed.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  load_web_extension(context_);
   if (environment.user_data_folder) {
     auto cookies = *environment.user_data_folder / "webview" / "cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(

@@ -39,7 +39,6 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  page_calls_ = connect_page_calls(content, page_call_gate_, *this);
   for (const auto& source : host_.page_scripts()) {
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -51,6 +50,9 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
                                           "user-content-manager", content, "website-policies",
                                           platform_.website_policies(), nullptr));
   content_ = content;  // the web view holds it as long as this window does
+  // Held past the window's destruction, for the page calls' disconnection.
+  g_object_ref(webview_);
+  page_calls_ = connect_page_calls(webview_, page_call_gate_, *this);
   platform_.configure_webview(webview_);
   // Before the browser chrome's error page: a load the navigation policy
   // refuses when it fails keeps the page it left, with no error page.
@@ -72,13 +74,14 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
 GtkShellWindow::~GtkShellWindow() {
   chrome_.reset();
   stop_reporting();
-  disconnect_page_calls(content_, page_calls_);
+  disconnect_page_calls(webview_, page_calls_);
   g_clear_object(&content_);
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
     g_object_unref(window_);
   }
+  g_clear_object(&webview_);
 }
 
 void GtkShellWindow::load() {
@@ -491,7 +494,7 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
   self->destroyed_ = true;
   self->chrome_.reset();  // while the widgets it works on are still there
   self->stop_reporting();
-  disconnect_page_calls(self->content_, self->page_calls_);
+  disconnect_page_calls(self->webview_, self->page_calls_);
   self->page_calls_ = 0;
   self->host_.on_window_destroyed(*self);
 }

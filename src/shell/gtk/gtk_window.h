@@ -96,8 +96,8 @@ class GtkShellWindow final : public Window {
   std::string last_redirect_;  // latest redirect hop since the last top-level start
   bool refused_response_ = false;  // the current top-level load's, by the hook
   GtkWindow* window_ = nullptr;
-  WebKitWebView* webview_ = nullptr;
-  // The web view's scripts and message handlers; page calls arrive through it.
+  WebKitWebView* webview_ = nullptr;  // a reference of its own; page calls arrive on it
+  // The web view's scripts.
   WebKitUserContentManager* content_ = nullptr;
   gulong page_calls_ = 0;
   // Page calls pass through the gate: none while the window shows its own page.
