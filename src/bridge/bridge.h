@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/call_arguments.h"
 #include "bridge/command_table.h"
 #include "bridge/page_host.h"
+#include "bridge/page_message.h"
 #include "bridge/responder.h"
-#include "bridge/transport.h"
 #include "bridge/uploads.h"
 #include "bridge/wrong_key_log.h"
 #include "policy/access_policy.h"
@@ -56,11 +57,11 @@ class Bridge {
   static constexpr std::size_t decode_on_main_limit = 1 << 20;
 
  private:
-  void receive_part(const std::string& window_label, WireCall& part,
+  void receive_part(const std::string& window_label, UploadPart& part,
                     const Responder& responder);
-  Result<std::vector<Blob>> take_uploads(const std::string& window_label, WireCall& page_call);
-  void dispatch(const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
-                const Responder& responder) const;
+  Result<std::vector<Blob>> take_uploads(const std::string& window_label, CallRequest& request);
+  void dispatch(const std::shared_ptr<shell::Window>& window, const CallRequest& request,
+                Result<Arguments> arguments, const Responder& responder) const;
 
   std::shared_ptr<const policy::AccessPolicy> policy_;
   const CommandTable& commands_;

@@ -1,7 +1,7 @@
 // The page bridge's transport on WebKitGTK: a script message handler with
 // reply, reachable only from the relay script's own script world. The relay
 // runs in every frame, reports its frame's origin and hands each call on as
-// one text (see bridge::read_call_message); the reply is the call's answer,
+// one text (see bridge::read_page_message); the reply is the call's answer,
 // "STATUS\nTEXT", and no reply leaves the call pending.
 #pragma once
 
