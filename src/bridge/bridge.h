@@ -38,11 +38,12 @@ class Bridge {
   std::string channel_script(std::uint64_t channel, std::uint64_t index,
                              const nlohmann::json& message) const;
   // On the main thread, for every message the transport delivers; a message
-  // out of the relay's form gets no answer. `window` is
-  // null when the calling web view is unknown. The invocation key is checked
-  // first, before anything the message names is looked at. A large call's
-  // text is decoded on a worker; the checks after it run on the main thread
-  // again.
+  // out of the relay's form gets no answer. `window` is null when the calling
+  // web view is unknown. The invocation key is checked first, before anything
+  // the message names is looked at; then an upload part is stored, or a
+  // call's own fields, the uploads it names and its arguments are checked in
+  // that order. A large call's JSON text is read on a worker; the checks
+  // after it run on the main thread again.
   // `host` is held by every answer until it has been delivered.
   void handle(const std::shared_ptr<PageHost>& host, const std::shared_ptr<shell::Window>& window,
               shell::PageCall page_call);
