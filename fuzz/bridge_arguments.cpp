@@ -1,13 +1,12 @@
-// A call's JSON text, decoded by the transport and then by every command's
+// A call's JSON text, read as the bridge reads a call's arguments, and then by every command's
 // argument decoders as the commands run them; each refusal is answered
 // through the bridge's responder, which writes it as JSON for the page.
 #include "bridge/arguments.h"
-#include "bridge/transport.h"
+#include "bridge/call_arguments.h"
 #include "codec/base64.h"
 #include "commands/file_dialog_options.h"
 #include "commands/message_dialog_options.h"
 #include "commands/save_file.h"
-#include "generated/build_config.h"
 #include "support.h"
 #include "update/check_options.h"
 #include "update/page_arguments.h"
@@ -22,7 +21,6 @@ bridge::Call call_for(std::string command, const bridge::Arguments& arguments) {
   return bridge::Call{.command = std::move(command),
                       .arguments = arguments,
                       .window = nullptr,
-                      .app = nullptr,
                       .responder = fuzz::discarding_responder()};
 }
 
@@ -97,18 +95,11 @@ void process(const bridge::Arguments& arguments) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  shell::PageCall page_call;
-  page_call.command = "plugin:fuzz|arguments";
-  page_call.success_id = "1";
-  page_call.failure_id = "2";
-  page_call.invoke_key = "key";
-  page_call.origin = "https://" + std::string(build::service_host);
-  page_call.content_type = "application/json";
-  page_call.body = fuzz::as_text(data, size);
-  auto decoded = bridge::decode_transport(page_call);
+  auto decoded = bridge::read_call_arguments(bridge::ArgumentKind::json,
+                                             std::string(fuzz::as_text(data, size)));
   if (!decoded) return 0;
 
-  const bridge::Arguments& arguments = decoded->arguments;
+  const bridge::Arguments& arguments = *decoded;
   updater_check(arguments);
   updater_download(arguments);
   updater_install(arguments);

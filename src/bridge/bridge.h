@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/call_arguments.h"
 #include "bridge/command_table.h"
 #include "bridge/page_host.h"
+#include "bridge/page_message.h"
 #include "bridge/responder.h"
-#include "bridge/transport.h"
 #include "bridge/uploads.h"
 #include "bridge/wrong_key_log.h"
 #include "policy/access_policy.h"
@@ -37,11 +38,12 @@ class Bridge {
   std::string channel_script(std::uint64_t channel, std::uint64_t index,
                              const nlohmann::json& message) const;
   // On the main thread, for every message the transport delivers; a message
-  // out of the relay's form gets no answer. `window` is
-  // null when the calling web view is unknown. The invocation key is checked
-  // first, before anything the message names is looked at. A large call's
-  // text is decoded on a worker; the checks after it run on the main thread
-  // again.
+  // out of the relay's form gets no answer. `window` is null when the calling
+  // web view is unknown. The invocation key is checked first, before anything
+  // the message names is looked at; then an upload part is stored, or a
+  // call's own fields, the uploads it names and its arguments are checked in
+  // that order. A large call's JSON text is read on a worker; the checks
+  // after it run on the main thread again.
   // `host` is held by every answer until it has been delivered.
   void handle(const std::shared_ptr<PageHost>& host, const std::shared_ptr<shell::Window>& window,
               shell::PageCall page_call);
@@ -56,11 +58,11 @@ class Bridge {
   static constexpr std::size_t decode_on_main_limit = 1 << 20;
 
  private:
-  void receive_part(const std::string& window_label, WireCall& part,
+  void receive_part(const std::string& window_label, UploadPart& part,
                     const Responder& responder);
-  Result<std::vector<Blob>> take_uploads(const std::string& window_label, WireCall& page_call);
-  void dispatch(const std::shared_ptr<shell::Window>& window, Result<DecodedCall> decoded,
-                const Responder& responder) const;
+  Result<std::vector<Blob>> take_uploads(const std::string& window_label, CallRequest& request);
+  void dispatch(const std::shared_ptr<shell::Window>& window, const CallRequest& request,
+                Result<Arguments> arguments, const Responder& responder) const;
 
   std::shared_ptr<const policy::AccessPolicy> policy_;
   const CommandTable& commands_;

@@ -158,6 +158,43 @@ TEST_F(BridgeIsolation, OddCommandNamesAreRefusedByThePolicy) {
   }
 }
 
+// The key first, then the call's own fields, then what it names; a message
+// out of form gets no answer at all.
+TEST_F(BridgeIsolation, TheKeyIsCheckedBeforeAnythingTheMessageHolds) {
+  struct Case {
+    std::string message;
+    std::string answer;
+  };
+  const std::string address = "\nt\nvurn-ipc://localhost/plugin%3Aapp%7Cversion?";
+  const Case cases[] = {
+      {dashboard + address + "ok=x&err=2&kind=json\n{}", "refused missing invoke key"},
+      {dashboard + address + "ok=x&err=2&kind=json&key=" + wrong_key + "\n{}", "dropped"},
+      {"null" + address + "ok=1&err=2&kind=json&key=" + wrong_key + "\n{}", "dropped"},
+      {dashboard + address + "ok=x&err=2&kind=json&key=" + key + "&body=u\n",
+       "refused invalid callback id"},
+      {dashboard + address + "ok=1&err=&kind=json&key=" + key + "\n{}", "refused invalid error id"},
+      {"null" + address + "ok=1&err=2&kind=json&key=" + key + "\n{}",
+       "refused invalid origin: "},
+      {dashboard + address + "ok=1&err=2&kind=text&key=" + key + "\n{}",
+       "refused unexpected content type"},
+      {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "&blobs=%5B1%5D\n{}",
+       "refused invalid blob reference"},
+      {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "&body=u\n",
+       "refused unknown upload"},
+      {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "\n{\"a\":",
+       "refused [json.exception.parse_error"},
+      {dashboard + "\nb\nvurn-ipc://localhost/?upload=new&size=1&key=" + key + "\n\xff",
+       "dropped"},
+      {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "\n{}", "ok \"0.2.6\""},
+  };
+  for (const auto& c : cases) {
+    auto sink = std::make_shared<TextSink>();
+    host().on_page_call(window.get(), PageCall{.message = c.message, .reply = sink});
+    platform->drain();
+    EXPECT_TRUE(sink->text.starts_with(c.answer)) << c.message << ": " << sink->text;
+  }
+}
+
 TEST_F(BridgeIsolation, WrongKeysAreReportedOncePerDocument) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 20; ++i) send(call(frame, "plugin:app|version", wrong_key));

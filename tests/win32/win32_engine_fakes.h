@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/call_message.h"
+#include "bridge/page_message.h"
 #include "shell/platform.h"
 #include "shell/win32/win32_webview_engine.h"
 
@@ -93,13 +93,16 @@ class RecordingHost final : public shell::Host {
   void on_close_requested(shell::Window&) override { events.push_back("close requested"); }
   void on_window_destroyed(shell::Window&) override { events.push_back("destroyed"); }
   void on_document_started(shell::Window&) override { events.push_back("document"); }
-  // Keeps the calls the core would read; others it drops unanswered.
+  // Keeps the calls the core would read as calls; others it drops
+  // unanswered.
   void on_page_call(shell::Window* window, shell::PageCall call) override {
-    ReadCall read;
-    if (!bridge::read_call_message(std::move(call.message), read)) return;
-    read.reply = std::move(call.reply);
+    auto message = bridge::read_page_message(std::move(call.message));
+    if (!message) return;
+    auto* request = std::get_if<Result<bridge::CallRequest>>(&message->content);
+    if (!request || !*request) return;
     call_windows.push_back(window);
-    calls.push_back(std::move(read));
+    calls.push_back(ReadCall{std::move(**request), std::move(message->invoke_key),
+                             std::move(call.reply)});
   }
 
   std::vector<std::string> scripts;
@@ -107,7 +110,8 @@ class RecordingHost final : public shell::Host {
   std::vector<shell::PhysicalSize> sizes;
   std::vector<std::string> events;
   std::vector<shell::Window*> call_windows;
-  struct ReadCall : bridge::WireCall {
+  struct ReadCall : bridge::CallRequest {
+    std::string invoke_key;
     std::shared_ptr<shell::ReplySink> reply;
   };
   std::vector<ReadCall> calls;

@@ -152,12 +152,12 @@ TEST(Win32WebViewHost, ACallCarriesTheOriginTheEngineReported) {
   ASSERT_EQ(f.host.calls.size(), 1u);
   const auto& call = f.host.calls[0];
   EXPECT_EQ(f.host.call_windows[0], &f.window);
-  EXPECT_EQ(call.origin, "https://app.example.com:8443");
+  EXPECT_EQ(call.origin_text, "https://app.example.com:8443");
   EXPECT_EQ(call.command, "print_page");
-  EXPECT_EQ(call.success_id, "11");
-  EXPECT_EQ(call.failure_id, "12");
+  EXPECT_EQ(call.success_id, 11u);
+  EXPECT_EQ(call.failure_id, 12u);
   EXPECT_EQ(call.invoke_key, "KEY");
-  EXPECT_EQ(call.content_type, "application/json");
+  EXPECT_EQ(call.kind, vurn::bridge::ArgumentKind::json);
   EXPECT_EQ(call.body, "{}");
 }
 
@@ -170,7 +170,7 @@ TEST(Win32WebViewHost, NothingThePageWritesBecomesTheOrigin) {
   // ... or writes one into the address.
   f.post_call("8", "https://evil.example.net/page");
   ASSERT_EQ(f.host.calls.size(), 1u);
-  EXPECT_EQ(f.host.calls[0].origin, "https://evil.example.net");
+  EXPECT_EQ(f.host.calls[0].origin_text, "https://evil.example.net");
 }
 
 TEST(Win32WebViewHost, OpaqueDocumentsHaveTheNullOrigin) {

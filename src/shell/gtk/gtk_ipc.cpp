@@ -11,13 +11,11 @@
 #include <string>
 #include <system_error>
 
+#include "shell/gtk/web_extension/message_names.h"
 
 namespace vurn::shell::gtk {
 namespace {
 
-// The user message names, shared with web_extension/bridge_extension.cpp.
-constexpr const char* call_message_name = "vurn-call";
-constexpr const char* answer_message_name = "vurn-answer";
 // Beside the program: the web process loads every module of this folder, so
 // it holds the extension alone.
 constexpr const char* extension_folder_name = VURN_WEB_EXTENSION_FOLDER;

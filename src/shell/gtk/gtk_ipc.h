@@ -1,7 +1,7 @@
 // The page bridge's transport on WebKitGTK: the web-process extension
 // (web_extension/bridge_extension.cpp) gives the top frame's bridge script a
 // native function that sends each call to the UI process as one user message,
-// "ORIGIN\nFORM\nADDRESS\nBODY" (see bridge::read_call_message), the origin
+// "ORIGIN\nFORM\nADDRESS\nBODY" (the core reads it: bridge::read_page_message), the origin
 // stamped in the web process from the engine's own record of the document.
 // The message's reply is the call's answer, "STATUS\nTEXT"; no reply leaves
 // the call pending. Frames have no way to the native side at all.

@@ -34,10 +34,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "message_names.h"
+
 namespace {
 
 constexpr const char* native_name = "__vurnBridgeNative";
-constexpr const char* call_message_name = "vurn-call";
+using vurn::shell::gtk::call_message_name;
 constexpr const char* origin_world_name = "vurn-bridge-origin";
 // Bodies from this size on travel in a memory file.
 constexpr size_t memory_file_from = 64 * 1024;

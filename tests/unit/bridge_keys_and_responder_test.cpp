@@ -3,101 +3,13 @@
 #include <atomic>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "bridge/command_key.h"
 #include "bridge/invoke_key.h"
 #include "bridge/responder.h"
-#include "bridge/transport.h"
-#include "codec/json_reader.h"
 
 namespace {
-
-using vurn::bridge::WireCall;
-
-WireCall valid_call() {
-  WireCall call;
-  call.command = "plugin:app|version";
-  call.success_id = "1";
-  call.failure_id = "2";
-  call.invoke_key = "k";
-  call.origin = "https://vurn.example";
-  call.content_type = "application/json";
-  call.body = "{}";
-  return call;
-}
-
-TEST(BridgeTransport, AcceptsTheWireForm) {
-  auto call = valid_call();
-  call.body = R"({"url":"https://x.test/"})";
-  auto decoded = vurn::bridge::decode_transport(call);
-  ASSERT_TRUE(decoded) << decoded.error();
-  EXPECT_EQ(decoded->command, "plugin:app|version");
-  EXPECT_EQ(decoded->success_id, 1u);
-  EXPECT_EQ(decoded->failure_id, 2u);
-  EXPECT_EQ(decoded->origin.href, "https://vurn.example/");
-  EXPECT_EQ(std::get<nlohmann::json>(decoded->arguments)["url"], "https://x.test/");
-}
-
-// Values are walked recursively later (answers, channels), so depth is
-// bounded where the text is read; too deep is a parse failure like others.
-TEST(BridgeTransport, RefusesArgumentsNestedTooDeep) {
-  for (std::size_t levels : {std::size_t{vurn::codec::max_json_depth}, std::size_t{1'000'000}}) {
-    auto call = valid_call();
-    call.body = R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
-    auto decoded = vurn::bridge::decode_transport(call);
-    ASSERT_FALSE(decoded) << levels;
-    EXPECT_EQ(decoded.error(), vurn::codec::json_too_deep_text());
-  }
-  auto call = valid_call();
-  std::size_t levels = vurn::codec::max_json_depth - 1;
-  call.body = R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
-  EXPECT_TRUE(vurn::bridge::decode_transport(call));
-}
-
-// Every name is passed on, to be refused by the access policy with the name
-// in its text: the transport does not refuse odd ones.
-TEST(BridgeTransport, AnyCommandNameIsAName) {
-  for (std::string name : {std::string(), std::string("a\0b", 3), std::string("\xED\xA0\x80")}) {
-    auto call = valid_call();
-    call.command = name;
-    auto decoded = vurn::bridge::decode_transport(call);
-    ASSERT_TRUE(decoded) << decoded.error();
-    EXPECT_EQ(decoded->command, name);
-  }
-}
-
-TEST(BridgeTransport, RawBytesStayBytes) {
-  auto call = valid_call();
-  call.content_type = "application/octet-stream";
-  call.body = std::string("\0\xff", 2);
-  auto decoded = vurn::bridge::decode_transport(call);
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(std::get<vurn::bridge::RawBytes>(decoded->arguments).bytes, std::string("\0\xff", 2));
-}
-
-TEST(BridgeTransport, RefusesCallsOutOfForm) {
-  struct Case {
-    void (*mutate)(WireCall&);
-    const char* reason_prefix;
-  };
-  const Case cases[] = {
-      {[](WireCall& c) { c.success_id = "x1"; }, "invalid callback id"},
-      {[](WireCall& c) { c.failure_id = ""; }, "invalid error id"},
-      {[](WireCall& c) { c.invoke_key.clear(); }, "missing invoke key"},
-      {[](WireCall& c) { c.origin = "null"; }, "invalid origin"},
-      {[](WireCall& c) { c.origin.clear(); }, "invalid origin"},
-      {[](WireCall& c) { c.content_type = "text/html"; }, "unexpected content type"},
-      {[](WireCall& c) { c.body = "{\"a\":"; }, "[json.exception.parse_error"},
-      // Too large for a double: the reader throws another kind of error.
-      {[](WireCall& c) { c.body = "{\"a\":1e999}"; }, "[json.exception.out_of_range"},
-  };
-  for (const auto& c : cases) {
-    auto call = valid_call();
-    c.mutate(call);
-    auto decoded = vurn::bridge::decode_transport(call);
-    ASSERT_FALSE(decoded) << c.reason_prefix;
-    EXPECT_TRUE(decoded.error().starts_with(c.reason_prefix)) << decoded.error();
-  }
-}
 
 TEST(CommandKey, SplitsPluginKeys) {
   using vurn::bridge::split_plugin_key;

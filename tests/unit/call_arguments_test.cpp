@@ -1,0 +1,78 @@
+#include "bridge/call_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include "codec/json_reader.h"
+
+namespace vurn::bridge {
+namespace {
+
+TEST(CallArguments, ReadsJsonText) {
+  auto arguments = read_call_arguments(ArgumentKind::json, R"({"url":"https://x.test/"})");
+  ASSERT_TRUE(arguments) << arguments.error();
+  EXPECT_EQ(std::get<nlohmann::json>(*arguments)["url"], "https://x.test/");
+}
+
+// Values are walked recursively later (answers, channels), so depth is
+// bounded where the text is read; too deep is a parse failure like others.
+TEST(CallArguments, RefusesArgumentsNestedTooDeep) {
+  for (std::size_t levels : {std::size_t{codec::max_json_depth}, std::size_t{1'000'000}}) {
+    auto arguments = read_call_arguments(
+        ArgumentKind::json,
+        R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}");
+    ASSERT_FALSE(arguments) << levels;
+    EXPECT_EQ(arguments.error(), codec::json_too_deep_text());
+  }
+  std::size_t levels = codec::max_json_depth - 1;
+  EXPECT_TRUE(read_call_arguments(
+      ArgumentKind::json,
+      R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}"));
+}
+
+TEST(CallArguments, RawBytesStayBytes) {
+  auto arguments = read_call_arguments(ArgumentKind::bytes, std::string("\0\xff", 2));
+  ASSERT_TRUE(arguments);
+  EXPECT_EQ(std::get<RawBytes>(*arguments).bytes, std::string("\0\xff", 2));
+}
+
+TEST(CallArguments, RefusesTextThatIsNoJson) {
+  struct Case {
+    const char* body;
+    const char* reason_prefix;
+  };
+  const Case cases[] = {
+      {"{\"a\":", "[json.exception.parse_error"},
+      // Too large for a double: the reader throws another kind of error.
+      {"{\"a\":1e999}", "[json.exception.out_of_range"},
+  };
+  for (const auto& c : cases) {
+    auto arguments = read_call_arguments(ArgumentKind::json, c.body);
+    ASSERT_FALSE(arguments) << c.body;
+    EXPECT_TRUE(arguments.error().starts_with(c.reason_prefix)) << arguments.error();
+  }
+}
+
+TEST(CallArguments, BlobsTakeThePlaceOfTheirPlaceholders) {
+  std::vector<Blob> blobs{{"/dataBase64", std::string(3 << 20, 'Q')}, {"/nested/a~1b/0", "x"}};
+  auto arguments = read_call_arguments(
+      ArgumentKind::json, R"({"defaultName":"r","dataBase64":"","nested":{"a/b":[""]}})",
+      std::move(blobs));
+  ASSERT_TRUE(arguments) << arguments.error();
+  const auto& json = std::get<nlohmann::json>(*arguments);
+  EXPECT_EQ(json["dataBase64"].get_ref<const std::string&>().size(), 3u << 20);
+  EXPECT_EQ(json["nested"]["a/b"][0], "x");
+  EXPECT_EQ(json["defaultName"], "r");
+}
+
+TEST(CallArguments, BlobReferencesMustNameAStringPlaceholder) {
+  const char* pointers[] = {"/missing", "/n", "no-slash", "/list/5"};
+  for (const char* pointer : pointers) {
+    auto arguments =
+        read_call_arguments(ArgumentKind::json, R"({"n":1,"list":[]})", {{pointer, "x"}});
+    ASSERT_FALSE(arguments) << pointer;
+    EXPECT_EQ(arguments.error(), "invalid blob reference");
+  }
+}
+
+}  // namespace
+}  // namespace vurn::bridge
