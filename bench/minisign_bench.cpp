@@ -66,8 +66,13 @@ void VerifyInMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.bytes.size()));
 }
-BENCHMARK(VerifyInMemory)->ArgName("legacy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(5);
+BENCHMARK(VerifyInMemory)
+    ->ArgName("legacy")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void MinisignToolVerify(benchmark::State& state) {
   const auto& p = package(state.range(0) != 0);
@@ -76,7 +81,12 @@ void MinisignToolVerify(benchmark::State& state) {
   for (auto _ : state) run(command);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.bytes.size()));
 }
-BENCHMARK(MinisignToolVerify)->ArgName("legacy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(5);
+BENCHMARK(MinisignToolVerify)
+    ->ArgName("legacy")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto text = fuzz::as_text(data, size);
 
   auto decoded = codec::decode_base64(text);
-  if (decoded) fuzz::require(codec::encode_base64(*decoded) == text, "decoded text re-encodes to itself");
+  if (decoded)
+    fuzz::require(codec::encode_base64(*decoded) == text, "decoded text re-encodes to itself");
 
   auto back = codec::decode_base64(codec::encode_base64(text));
   fuzz::require(back && *back == text, "encoded bytes decode to themselves");

@@ -9,7 +9,8 @@ namespace {
 constexpr std::string_view message = "vurn fuzz";
 constexpr std::string_view signature_file =
     "untrusted comment: signature from minisign secret key\n"
-    "RUSRhu2K0rZva6PWrx32lYF7OD1DsapUh+ipJV3QVWyvBd/61is8OdC8DGFzhcoiKcP/71MFJwXv6/DUhmKtkv+HTT7Jp2pxzQ8=\n"
+    "RUSRhu2K0rZva6PWrx32lYF7OD1DsapUh+ipJV3QVWyvBd/61is8OdC8DGFzhcoiKcP/71MFJwXv6/"
+    "DUhmKtkv+HTT7Jp2pxzQ8=\n"
     "trusted comment: fuzz seed\n"
     "KcANH35xi5Z/9OKKnyGAtmDLgWS+qrT86KHQsvoTMfwZgjFX78veH1RZ9TumV3ZMGIbbM7hj+52Z8mjGj/ZxCg==\n";
 

@@ -27,7 +27,7 @@
 
 static gboolean loaded, mapped;
 
-static void mark(const char *milestone) {
+static void mark(const char* milestone) {
   printf("at %s %" G_GINT64_FORMAT "\n", milestone, g_get_monotonic_time());
   fflush(stdout);
 }
@@ -38,8 +38,8 @@ static void report_when_ready(void) {
   fflush(stdout);
 }
 
-static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
-  static const char *const names[] = {"load-started", "load-redirected", "load-committed",
+static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  static const char* const names[] = {"load-started", "load-redirected", "load-committed",
                                       "load-finished"};
   (void)view, (void)data;
   if (!loaded) mark(names[event]);
@@ -48,7 +48,7 @@ static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer
   report_when_ready();
 }
 
-static gboolean on_map(GtkWidget *widget, GdkEvent *event, gpointer data) {
+static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer data) {
   (void)widget, (void)event, (void)data;
   if (!mapped) {
     mark("mapped");
@@ -58,22 +58,22 @@ static gboolean on_map(GtkWidget *widget, GdkEvent *event, gpointer data) {
   return FALSE;
 }
 
-static gboolean on_message(WebKitUserContentManager *manager, JSCValue *message,
-                           WebKitScriptMessageReply *reply, gpointer data) {
+static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
+                           WebKitScriptMessageReply* reply, gpointer data) {
   (void)manager, (void)data;
-  char *text = jsc_value_to_string(message);
-  JSCValue *answer = jsc_value_new_string(jsc_value_get_context(message), text);
+  char* text = jsc_value_to_string(message);
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), text);
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
   g_free(text);
   return TRUE;
 }
 
-static gboolean on_sink(WebKitUserContentManager *manager, JSCValue *message,
-                        WebKitScriptMessageReply *reply, gpointer data) {
+static gboolean on_sink(WebKitUserContentManager* manager, JSCValue* message,
+                        WebKitScriptMessageReply* reply, gpointer data) {
   (void)manager, (void)data;
-  GBytes *bytes = jsc_value_to_string_as_bytes(message);
-  JSCValue *answer =
+  GBytes* bytes = jsc_value_to_string_as_bytes(message);
+  JSCValue* answer =
       jsc_value_new_number(jsc_value_get_context(message), (double)g_bytes_get_size(bytes));
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
@@ -81,20 +81,20 @@ static gboolean on_sink(WebKitUserContentManager *manager, JSCValue *message,
   return TRUE;
 }
 
-static void on_scheme_request(WebKitURISchemeRequest *request, gpointer data) {
+static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   (void)data;
-  GInputStream *body = webkit_uri_scheme_request_get_http_body(request);
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   char buffer[4096];
   gssize size = body ? g_input_stream_read(body, buffer, sizeof buffer, NULL, NULL) : 0;
   if (body) g_object_unref(body);
-  GBytes *bytes = g_bytes_new(buffer, size > 0 ? (gsize)size : 0);
-  GInputStream *stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse *response =
+  GBytes* bytes = g_bytes_new(buffer, size > 0 ? (gsize)size : 0);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, (gint64)g_bytes_get_size(bytes));
   webkit_uri_scheme_response_set_content_type(response, "application/json");
-  SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  const char *origin = soup_message_headers_get_one(
-      webkit_uri_scheme_request_get_http_headers(request), "Origin");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  const char* origin =
+      soup_message_headers_get_one(webkit_uri_scheme_request_get_http_headers(request), "Origin");
   if (origin) soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin);
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -103,13 +103,13 @@ static void on_scheme_request(WebKitURISchemeRequest *request, gpointer data) {
   g_bytes_unref(bytes);
 }
 
-static WebKitWebContext *new_context_as_program(void) {
-  char *base = g_build_filename(g_get_user_data_dir(), "bare-engine", "webview", NULL);
-  char *cache = g_build_filename(base, "cache", NULL);
-  char *cookies = g_build_filename(base, "cookies.sqlite", NULL);
-  WebKitWebsiteDataManager *data = webkit_website_data_manager_new(
+static WebKitWebContext* new_context_as_program(void) {
+  char* base = g_build_filename(g_get_user_data_dir(), "bare-engine", "webview", NULL);
+  char* cache = g_build_filename(base, "cache", NULL);
+  char* cookies = g_build_filename(base, "cookies.sqlite", NULL);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", base, "base-cache-directory", cache, NULL);
-  WebKitWebContext *context = webkit_web_context_new_with_website_data_manager(data);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -120,7 +120,7 @@ static WebKitWebContext *new_context_as_program(void) {
   return context;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   mark("main");
   gboolean as_program = argc > 1 && strcmp(argv[1], "--as-program") == 0;
   if (as_program) argv[1] = argv[0], argv++, argc--;
@@ -131,21 +131,21 @@ int main(int argc, char **argv) {
   mark("platform-init");
   gtk_init(&argc, &argv);
 
-  WebKitWebContext *context =
+  WebKitWebContext* context =
       as_program ? new_context_as_program() : webkit_web_context_get_default();
-  GError *error = NULL;
-  GTlsCertificate *cert = g_tls_certificate_new_from_file(argv[2], &error);
+  GError* error = NULL;
+  GTlsCertificate* cert = g_tls_certificate_new_from_file(argv[2], &error);
   if (!cert) {
     fprintf(stderr, "%s\n", error->message);
     return 1;
   }
   webkit_web_context_allow_tls_certificate_for_host(context, cert, argv[3]);
   webkit_web_context_register_uri_scheme(context, "bench-ipc", on_scheme_request, NULL, NULL);
-  WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "bench-ipc");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "bench-ipc");
 
-  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message),
                    NULL);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", NULL);
@@ -153,10 +153,10 @@ int main(int argc, char **argv) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "sink", NULL);
 
   mark("create-window");
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare engine");
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 860);
-  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, NULL));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);

@@ -41,7 +41,8 @@ class ForwardingPlatform : public shell::Platform {
   void quit(int code) override { inner_->quit(code); }
   bool post(std::function<void()> task) override { return inner_->post(std::move(task)); }
   bool on_main_thread() const override { return inner_->on_main_thread(); }
-  Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options) override {
+  Result<std::shared_ptr<shell::Window>> create_window(
+      const shell::WindowOptions& options) override {
     return inner_->create_window(options);
   }
   std::vector<shell::Monitor> monitors() override { return inner_->monitors(); }

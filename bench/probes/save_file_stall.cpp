@@ -45,10 +45,13 @@ class Probe {
  public:
   void start_ticking() {
     last_ = Clock::now();
-    g_timeout_add(5, [](gpointer self) -> gboolean {
-      static_cast<Probe*>(self)->tick();
-      return G_SOURCE_CONTINUE;
-    }, this);
+    g_timeout_add(
+        5,
+        [](gpointer self) -> gboolean {
+          static_cast<Probe*>(self)->tick();
+          return G_SOURCE_CONTINUE;
+        },
+        this);
   }
 
   void mark() {
@@ -71,11 +74,12 @@ class Probe {
     auto ms = [](Clock::duration d) {
       return std::chrono::duration<double, std::milli>(d).count();
     };
-    std::printf("save took %.0f ms; longest main-loop interval %.1f ms over %ld ticks of 5 ms; "
-                "peak resident memory %ld KiB above the %ld KiB at the start; "
-                "most main-thread processor time in one interval %.1f ms\n",
-                ms(Clock::now() - started_), ms(longest_), ticks_,
-                status_kib("VmHWM:") - rss_at_start_, rss_at_start_, ms(longest_busy_));
+    std::printf(
+        "save took %.0f ms; longest main-loop interval %.1f ms over %ld ticks of 5 ms; "
+        "peak resident memory %ld KiB above the %ld KiB at the start; "
+        "most main-thread processor time in one interval %.1f ms\n",
+        ms(Clock::now() - started_), ms(longest_), ticks_, status_kib("VmHWM:") - rss_at_start_,
+        rss_at_start_, ms(longest_busy_));
     std::ranges::sort(stalls_, std::greater<>(), &Stall::length);
     std::printf("longest intervals (ms, at ms, main-thread processor ms):");
     for (std::size_t i = 0; i < std::min<std::size_t>(stalls_.size(), 6); ++i)

@@ -109,9 +109,8 @@ void Application::shut_down_directly(int code) {
 }
 
 void Application::run_pre_exit_hook() {
-  std::call_once(pre_exit_once_, [this] {
-    each_facility([](bridge::Facility& f) { f.on_pre_exit(); });
-  });
+  std::call_once(pre_exit_once_,
+                 [this] { each_facility([](bridge::Facility& f) { f.on_pre_exit(); }); });
 }
 
 void Application::on_loop_started() {
@@ -120,8 +119,7 @@ void Application::on_loop_started() {
 
 std::vector<std::string> Application::page_scripts() {
   std::vector<std::string> scripts;
-  if (auto bridge = bridge_.page_script(); !bridge.empty())
-    scripts.push_back(std::move(bridge));
+  if (auto bridge = bridge_.page_script(); !bridge.empty()) scripts.push_back(std::move(bridge));
   for (const auto& f : facilities_)
     for (auto& s : f->page_scripts()) scripts.push_back(std::move(s));
   return scripts;

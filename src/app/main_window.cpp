@@ -15,11 +15,11 @@ void start_startup_update(Application& app, const MainWindowServices& services) 
   // the loop ends.
   runtime::TaskRuntime::shared().spawn(
       [self = app.shared_from_this(), &dialogs = services.dialogs, &updater = services.updater] {
-        update::run_startup_update(
-            updater, {.ask = [&dialogs](shell::MessageRequest request) {
-                        return dialogs.ask(std::move(request));
-                      },
-                      .restart = [self] { self->restart(); }});
+        update::run_startup_update(updater, {.ask =
+                                                 [&dialogs](shell::MessageRequest request) {
+                                                   return dialogs.ask(std::move(request));
+                                                 },
+                                             .restart = [self] { self->restart(); }});
       });
 }
 
@@ -38,8 +38,7 @@ Result<void> setup_main_window(Application& app, const MainWindowServices& servi
   options.inner_size = {1280, 860};
   options.min_inner_size = {760, 480};
   options.navigation_hook = policy::make_navigation_hook(
-      app.settings().service.host,
-      [&opener = services.opener](std::string_view target) {
+      app.settings().service.host, [&opener = services.opener](std::string_view target) {
         return opener.launch_in_system_browser(target);
       });
   options.top_frame_rules = policy::top_frame_content_rules(app.settings().service.host);

@@ -7,15 +7,11 @@
 
 namespace vurn::app {
 
-std::string Service::origin() const {
-  return "https://" + host + (port.empty() ? "" : ":" + port);
-}
+std::string Service::origin() const { return "https://" + host + (port.empty() ? "" : ":" + port); }
 
 std::string Service::dashboard_url() const { return origin() + "/dashboard"; }
 
-std::string Service::update_feed_url() const {
-  return origin() + "/downloads/desktop/latest.json";
-}
+std::string Service::update_feed_url() const { return origin() + "/downloads/desktop/latest.json"; }
 
 SettingsInput build_time_settings_input() {
   return SettingsInput{

@@ -37,7 +37,7 @@ struct CompiledSettings {
   nlohmann::json updater;
   std::shared_ptr<const policy::AccessPolicy> access_policy;
   std::span<const unsigned char> default_icon_rgba;  // 32 x 32, RGBA rows
-  std::string extra_trusted_cert_pem;  // test and demo builds only
+  std::string extra_trusted_cert_pem;                // test and demo builds only
 };
 
 inline constexpr int default_icon_size = 32;

@@ -52,8 +52,7 @@ Result<const std::string*> find_string(const Call& call, std::string_view key) {
 
 }  // namespace
 
-std::string invalid_args(std::string_view key, std::string_view command,
-                         std::string_view reason) {
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
   return fill("invalid args `{}` for command `{}`: {}", {key, command, reason});
 }
 

@@ -15,8 +15,7 @@
 namespace vurn::bridge {
 
 // "invalid args `{key}` for command `{command}`: {reason}"
-std::string invalid_args(std::string_view key, std::string_view command,
-                         std::string_view reason);
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
 // "invalid type: {found}, expected {expected}"
 std::string invalid_type(const nlohmann::json& found, std::string_view expected);
 // "invalid value: {found}, expected {expected}"

@@ -58,8 +58,7 @@ class Bridge {
   static constexpr std::size_t decode_on_main_limit = 1 << 20;
 
  private:
-  void receive_part(const std::string& window_label, UploadPart& part,
-                    const Responder& responder);
+  void receive_part(const std::string& window_label, UploadPart& part, const Responder& responder);
   Result<std::vector<Blob>> take_uploads(const std::string& window_label, CallRequest& request);
   void dispatch(const std::shared_ptr<shell::Window>& window, const CallRequest& request,
                 Result<Arguments> arguments, const Responder& responder) const;

@@ -32,14 +32,13 @@ Channel::Channel(PageHost& pages, std::string window_label, std::uint64_t id,
       document_(document),
       next_index_(std::make_shared<std::atomic<std::uint64_t>>(0)) {}
 
-Result<Channel> Channel::from_argument(const Call& call, std::string_view key,
-                                       PageHost& pages) {
+Result<Channel> Channel::from_argument(const Call& call, std::string_view key, PageHost& pages) {
   auto value = find_argument(call, key);
   if (!value) return fail(value.error());
   auto id = channel_id(**value);
   if (!id)
-    return fail(invalid_args(key, call.command,
-                             invalid_value(**value, "a channel created by the page")));
+    return fail(
+        invalid_args(key, call.command, invalid_value(**value, "a channel created by the page")));
   std::string label = call.window ? call.window->label() : std::string();
   return Channel(pages, label, *id, pages.document_generation(label));
 }

@@ -19,8 +19,7 @@ class Channel {
  public:
   // The channel passed under `key`, or the invalid-argument text. `pages`
   // outlives the channel.
-  static Result<Channel> from_argument(const Call& call, std::string_view key,
-                                       PageHost& pages);
+  static Result<Channel> from_argument(const Call& call, std::string_view key, PageHost& pages);
 
   // Any thread. Fails once the page that made the call has gone.
   Result<void> send(const nlohmann::json& message);

@@ -11,8 +11,7 @@ std::optional<PluginKey> split_plugin_key(std::string_view key) {
   std::size_t bar = key.find('|');
   if (bar == std::string_view::npos) return PluginKey{std::string(key), {}};
   std::string_view rest = key.substr(bar + 1);
-  return PluginKey{std::string(key.substr(0, bar)),
-                   std::string(rest.substr(0, rest.find('|')))};
+  return PluginKey{std::string(key.substr(0, bar)), std::string(rest.substr(0, rest.find('|')))};
 }
 
 std::string plugin_not_found(std::string_view facility) {

@@ -35,14 +35,22 @@ AddressFields read_address(std::string_view address) {
     std::string value = equals == std::string_view::npos
                             ? std::string()
                             : codec::percent_decode(pair.substr(equals + 1));
-    if (name == "ok") fields.ok = std::move(value);
-    else if (name == "err") fields.err = std::move(value);
-    else if (name == "kind") fields.kind = std::move(value);
-    else if (name == "key") fields.key = std::move(value);
-    else if (name == "upload") fields.upload = std::move(value);
-    else if (name == "size") fields.size = std::move(value);
-    else if (name == "body") fields.body = std::move(value);
-    else if (name == "blobs") fields.blobs = std::move(value);
+    if (name == "ok")
+      fields.ok = std::move(value);
+    else if (name == "err")
+      fields.err = std::move(value);
+    else if (name == "kind")
+      fields.kind = std::move(value);
+    else if (name == "key")
+      fields.key = std::move(value);
+    else if (name == "upload")
+      fields.upload = std::move(value);
+    else if (name == "size")
+      fields.size = std::move(value);
+    else if (name == "body")
+      fields.body = std::move(value);
+    else if (name == "blobs")
+      fields.blobs = std::move(value);
   }
   return fields;
 }
@@ -81,8 +89,8 @@ Result<std::vector<BlobReference>> read_blob_references(const std::string& text)
 }
 
 UploadPart read_part(AddressFields& fields, std::string_view origin, std::string body) {
-  UploadPart part{.upload = std::move(fields.upload), .bytes = std::move(body),
-                  .origin = std::string(origin)};
+  UploadPart part{
+      .upload = std::move(fields.upload), .bytes = std::move(body), .origin = std::string(origin)};
   // The size only reserves room: a size that cannot be read reserves none.
   if (part.opens_upload())
     std::from_chars(fields.size.data(), fields.size.data() + fields.size.size(),
@@ -98,9 +106,12 @@ Result<CallRequest> read_call(AddressFields& fields, std::string_view origin, st
   auto url = codec::parse_url(origin);
   if (!url) return fail("invalid origin: " + url.error());
   ArgumentKind kind;
-  if (fields.kind == "json") kind = ArgumentKind::json;
-  else if (fields.kind == "bytes") kind = ArgumentKind::bytes;
-  else return fail("unexpected content type");
+  if (fields.kind == "json")
+    kind = ArgumentKind::json;
+  else if (fields.kind == "bytes")
+    kind = ArgumentKind::bytes;
+  else
+    return fail("unexpected content type");
   auto blobs = read_blob_references(fields.blobs);
   if (!blobs) return fail(blobs.error());
   // Raw bytes have no placeholders to fill.

@@ -24,7 +24,7 @@ namespace vurn::bridge {
 struct UploadPart {
   static constexpr std::string_view new_upload = "new";
 
-  std::string upload;  // the upload's id, or "new" on a first part
+  std::string upload;             // the upload's id, or "new" on a first part
   std::size_t expected_size = 0;  // on a first part: the page's word on the total
   std::string bytes;
   // The sending document's origin as the engine reported it, never a field

@@ -62,9 +62,7 @@ bool Responder::claim() const {
   return state_ && !state_->used.exchange(true, std::memory_order_acq_rel);
 }
 
-bool Responder::answered() const {
-  return state_ && state_->used.load(std::memory_order_acquire);
-}
+bool Responder::answered() const { return state_ && state_->used.load(std::memory_order_acquire); }
 
 void Responder::deliver(std::function<void(shell::ReplySink&)> act) const {
   if (!claim() || !state_->sink) return;
@@ -87,9 +85,7 @@ void Responder::resolve_ordered(const nlohmann::ordered_json& value) const {
   answer(true, json_text(value));
 }
 
-void Responder::reject(const std::string& error) const {
-  answer(false, json_string(error));
-}
+void Responder::reject(const std::string& error) const { answer(false, json_string(error)); }
 
 void Responder::refuse(const std::string& reason) const {
   deliver([reason](shell::ReplySink& sink) { sink.refuse(reason); });

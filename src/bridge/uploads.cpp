@@ -7,13 +7,12 @@
 
 namespace vurn::bridge {
 
-Uploads::Key Uploads::key(std::string_view window, std::string_view origin,
-                          std::string_view id) {
+Uploads::Key Uploads::key(std::string_view window, std::string_view origin, std::string_view id) {
   return {std::string(window), std::string(origin), std::string(id)};
 }
 
-std::string Uploads::open(std::string_view window, std::string_view origin,
-                          std::string_view part, std::size_t expected_size) {
+std::string Uploads::open(std::string_view window, std::string_view origin, std::string_view part,
+                          std::size_t expected_size) {
   std::string id = random_token();
   auto [it, created] = uploads_.try_emplace(key(window, origin, id));
   // Sized once, so a large upload is never copied while it grows. The size

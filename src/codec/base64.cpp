@@ -51,14 +51,12 @@ Error invalid_length(std::size_t symbols) {
 Error invalid_padding() { return "Invalid padding"; }
 
 Error invalid_last_symbol(unsigned char byte, std::size_t offset) {
-  return fill("Invalid last symbol {}, offset {}.",
-              {std::to_string(byte), std::to_string(offset)});
+  return fill("Invalid last symbol {}, offset {}.", {std::to_string(byte), std::to_string(offset)});
 }
 
 // Full groups before the last one: '=' counts as outside the alphabet here.
 // Returns the bytes written, or the first bad character's error.
-Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length,
-                                  unsigned char* out) {
+Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length, unsigned char* out) {
   const auto& s = tables.shifted;
   unsigned char* o = out;
   for (std::size_t i = 0; i < length; i += 4, o += 3) {
@@ -77,8 +75,8 @@ Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length,
 
 // The last group (one to four characters starting at `start`), where padding
 // may stand. Returns the bytes written.
-Result<std::size_t> decode_last_group(const unsigned char* in, std::size_t start,
-                                      std::size_t end, unsigned char* out) {
+Result<std::size_t> decode_last_group(const unsigned char* in, std::size_t start, std::size_t end,
+                                      unsigned char* out) {
   std::uint32_t values[4] = {0, 0, 0, 0};
   std::size_t symbols = 0, pads = 0, first_pad = 0;
   unsigned char last = 0;

@@ -14,8 +14,8 @@ bool needs_only_lower_casing(std::string_view domain) {
   for (std::size_t label = 0; label <= domain.size();) {
     std::size_t end = std::min(domain.find('.', label), domain.size());
     std::string_view text = domain.substr(label, end - label);
-    if (text.size() >= 4 && (text[0] | 0x20) == 'x' && (text[1] | 0x20) == 'n' &&
-        text[2] == '-' && text[3] == '-')
+    if (text.size() >= 4 && (text[0] | 0x20) == 'x' && (text[1] | 0x20) == 'n' && text[2] == '-' &&
+        text[3] == '-')
       return false;
     label = end + 1;
   }

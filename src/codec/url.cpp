@@ -105,22 +105,38 @@ class Parser {
  private:
   Result<void> step(int c) {
     switch (state_) {
-      case State::scheme_start: return scheme_start(c);
-      case State::scheme: return scheme(c);
-      case State::special_authority_slashes: return special_authority_slashes(c);
-      case State::special_authority_ignore_slashes: return special_authority_ignore_slashes(c);
-      case State::path_or_authority: return path_or_authority(c);
-      case State::authority: return authority(c);
-      case State::host: return host(c);
-      case State::port: return port(c);
-      case State::file: return file(c);
-      case State::file_slash: return file_slash(c);
-      case State::file_host: return file_host(c);
-      case State::path_start: return path_start(c);
-      case State::path: return path(c);
-      case State::opaque_path: return opaque_path(c);
-      case State::query: return query(c);
-      case State::fragment: return fragment(c);
+      case State::scheme_start:
+        return scheme_start(c);
+      case State::scheme:
+        return scheme(c);
+      case State::special_authority_slashes:
+        return special_authority_slashes(c);
+      case State::special_authority_ignore_slashes:
+        return special_authority_ignore_slashes(c);
+      case State::path_or_authority:
+        return path_or_authority(c);
+      case State::authority:
+        return authority(c);
+      case State::host:
+        return host(c);
+      case State::port:
+        return port(c);
+      case State::file:
+        return file(c);
+      case State::file_slash:
+        return file_slash(c);
+      case State::file_host:
+        return file_host(c);
+      case State::path_start:
+        return path_start(c);
+      case State::path:
+        return path(c);
+      case State::opaque_path:
+        return opaque_path(c);
+      case State::query:
+        return query(c);
+      case State::fragment:
+        return fragment(c);
     }
     return {};
   }
@@ -381,7 +397,8 @@ class Parser {
   }
 
   Result<void> fragment(int c) {
-    if (c != eof) append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::fragment);
+    if (c != eof)
+      append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::fragment);
     return {};
   }
 

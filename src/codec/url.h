@@ -13,8 +13,8 @@
 namespace vurn::codec {
 
 struct Url {
-  std::string href;    // the full serialisation
-  std::string scheme;  // lower case, without ':'
+  std::string href;      // the full serialisation
+  std::string scheme;    // lower case, without ':'
   std::string username;  // percent-encoded
   std::string password;  // percent-encoded
   // The serialised host: lower case, ASCII (IDNA), IPv4 dotted, IPv6 in

@@ -18,8 +18,23 @@ constexpr std::string_view invalid_ipv6 = "invalid IPv6 address";
 
 bool is_forbidden_host_byte(unsigned char b) {
   switch (b) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
       return true;
     default:
       return false;
@@ -77,8 +92,7 @@ bool ends_in_a_number(std::string_view domain) {
     parts.pop_back();
   }
   std::string_view last = parts.back();
-  if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos)
-    return true;
+  if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
   return parse_ipv4_number(last).has_value();
 }
 
@@ -116,8 +130,7 @@ using Ipv6 = std::array<std::uint16_t, 8>;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the dotted IPv4 tail of an IPv6 address into two pieces.
-bool parse_ipv4_in_ipv6(std::string_view text, std::size_t& p, Ipv6& address,
-                        std::size_t& piece) {
+bool parse_ipv4_in_ipv6(std::string_view text, std::size_t& p, Ipv6& address, std::size_t& piece) {
   int numbers_seen = 0;
   while (p < text.size()) {
     if (numbers_seen > 0) {

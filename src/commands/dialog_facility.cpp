@@ -49,14 +49,14 @@ void open(DialogPresenter& presenter, OpenDialog open, bridge::Call& call) {
 
 void save(DialogPresenter& presenter, shell::FileDialogRequest request, bridge::Call& call) {
   auto answer = std::make_shared<FallbackAnswer>(call.responder, nullptr);
-  presenter.show_file_dialog(
-      std::move(request), call.window,
-      [answer](std::optional<std::vector<shell::FileLocation>> chosen) {
-        if (!chosen || chosen->empty()) return answer->responder().resolve(nullptr);
-        auto text = location_text(chosen->front());
-        if (!text) return answer->responder().reject(text.error());
-        answer->responder().resolve(*text);
-      });
+  presenter.show_file_dialog(std::move(request), call.window,
+                             [answer](std::optional<std::vector<shell::FileLocation>> chosen) {
+                               if (!chosen || chosen->empty())
+                                 return answer->responder().resolve(nullptr);
+                               auto text = location_text(chosen->front());
+                               if (!text) return answer->responder().reject(text.error());
+                               answer->responder().resolve(*text);
+                             });
 }
 
 }  // namespace
@@ -69,11 +69,11 @@ std::vector<std::string> DialogFacility::page_scripts() const {
 void DialogFacility::add_commands(bridge::CommandTable& table) {
   using bridge::RunsOn;
   DialogPresenter& presenter = presenter_;
-  table.add<shell::MessageRequest>(
-      bridge::plugin_command_key(name(), "message"), RunsOn::worker, message_request,
-      [&presenter](shell::MessageRequest request, bridge::Call& call) {
-        message(presenter, std::move(request), call);
-      });
+  table.add<shell::MessageRequest>(bridge::plugin_command_key(name(), "message"), RunsOn::worker,
+                                   message_request,
+                                   [&presenter](shell::MessageRequest request, bridge::Call& call) {
+                                     message(presenter, std::move(request), call);
+                                   });
   table.add<OpenDialog>(bridge::plugin_command_key(name(), "open"), RunsOn::worker,
                         open_dialog_request, [&presenter](OpenDialog request, bridge::Call& call) {
                           open(presenter, std::move(request), call);

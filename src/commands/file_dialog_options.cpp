@@ -99,8 +99,8 @@ std::string options_error(const bridge::Call& call, const std::string& reason) {
 }
 
 shell::FileDialogKind open_kind(bool directory, bool multiple) {
-  if (directory) return multiple ? shell::FileDialogKind::open_folders
-                                 : shell::FileDialogKind::open_folder;
+  if (directory)
+    return multiple ? shell::FileDialogKind::open_folders : shell::FileDialogKind::open_folder;
   return multiple ? shell::FileDialogKind::open_files : shell::FileDialogKind::open_file;
 }
 

@@ -61,11 +61,11 @@ Result<shell::MessageButtons> custom_buttons(const nlohmann::json& object) {
     ButtonSet set;
     std::size_t count;
   };
-  static constexpr std::array<Custom, 3> customs{{{"OkCustom", ButtonSet::ok, 1},
-                                                  {"OkCancelCustom", ButtonSet::ok_cancel, 2},
-                                                  {"YesNoCancelCustom", ButtonSet::yes_no_cancel, 3}}};
-  if (object.size() != 1)
-    return fail(bridge::invalid_value(object, "map with a single key"));
+  static constexpr std::array<Custom, 3> customs{
+      {{"OkCustom", ButtonSet::ok, 1},
+       {"OkCancelCustom", ButtonSet::ok_cancel, 2},
+       {"YesNoCancelCustom", ButtonSet::yes_no_cancel, 3}}};
+  if (object.size() != 1) return fail(bridge::invalid_value(object, "map with a single key"));
   // Through the object's own iterator: a key taken from a temporary items()
   // proxy would dangle.
   auto only = object.begin();

@@ -22,9 +22,8 @@ Result<OpenerFacility::OpenUrl> OpenerFacility::read_open_url(const bridge::Call
 
 void OpenerFacility::add_commands(bridge::CommandTable& table) {
   table.add<OpenUrl>(bridge::plugin_command_key(name(), "open_url"), bridge::RunsOn::main_thread,
-                     read_open_url, [this](OpenUrl request, bridge::Call& call) {
-                       open_url(request, call);
-                     });
+                     read_open_url,
+                     [this](OpenUrl request, bridge::Call& call) { open_url(request, call); });
 }
 
 void OpenerFacility::open_url(const OpenUrl& request, bridge::Call& call) const {

@@ -46,9 +46,10 @@ AccessPolicy::AccessPolicy(Table allowed, Table denied, Scopes facility_scopes)
       denied_(std::move(denied)),
       facility_scopes_(std::move(facility_scopes)) {}
 
-std::optional<std::vector<PolicyEntry>> AccessPolicy::resolve(
-    std::string_view key, std::string_view window_label, std::string_view webview_label,
-    std::string_view page_url) const {
+std::optional<std::vector<PolicyEntry>> AccessPolicy::resolve(std::string_view key,
+                                                              std::string_view window_label,
+                                                              std::string_view webview_label,
+                                                              std::string_view page_url) const {
   if (denied_.contains(key)) return std::nullopt;
   auto listed = allowed_.find(key);
   if (listed == allowed_.end()) return std::nullopt;
@@ -77,14 +78,13 @@ std::string not_allowed_by_acl(std::string_view key) {
   return fill("Command {} not allowed by ACL", {key});
 }
 
-Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants,
-                                   std::string_view service_host,
+Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants, std::string_view service_host,
                                    std::string_view service_port) {
   // A service host that forms no origin is a wrong build setting; the setup
   // step stops on it when it parses the dashboard URL ("APP_URL is a valid
   // URL"). Until then no remote page matches.
-  auto service = RemotePagePattern::build(service_host, service_port)
-                     .value_or(RemotePagePattern::nothing());
+  auto service =
+      RemotePagePattern::build(service_host, service_port).value_or(RemotePagePattern::nothing());
   AccessPolicy::Table allowed;
   AccessPolicy::Scopes scopes;
   for (const auto& grant : grants) {
@@ -99,8 +99,8 @@ Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants,
   return AccessPolicy(std::move(allowed), {}, std::move(scopes));
 }
 
-Result<std::shared_ptr<const AccessPolicy>> compile_access_policy(
-    std::string_view service_host, std::string_view service_port) {
+Result<std::shared_ptr<const AccessPolicy>> compile_access_policy(std::string_view service_host,
+                                                                  std::string_view service_port) {
   std::vector<Grant> grants;
   for (auto text : {as_text(embedded::grant_remote_json), as_text(embedded::grant_local_json)}) {
     auto grant = parse_grant(text);

@@ -59,12 +59,11 @@ std::string not_allowed_by_acl(std::string_view key);
 
 // Expands the grants into the policy; the remote page pattern comes from
 // the service host and port (empty: the https default).
-Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants,
-                                   std::string_view service_host,
+Result<AccessPolicy> expand_grants(const std::vector<Grant>& grants, std::string_view service_host,
                                    std::string_view service_port);
 
 // The program's policy, from the grants compiled into it.
-Result<std::shared_ptr<const AccessPolicy>> compile_access_policy(
-    std::string_view service_host, std::string_view service_port);
+Result<std::shared_ptr<const AccessPolicy>> compile_access_policy(std::string_view service_host,
+                                                                  std::string_view service_port);
 
 }  // namespace vurn::policy

@@ -24,7 +24,7 @@ class Glob {
  private:
   struct Token {
     enum class Kind { literal, any_char, any_run, set } kind;
-    std::string literal;  // UTF-8, for literal
+    std::string literal;                                // UTF-8, for literal
     std::vector<std::pair<char32_t, char32_t>> ranges;  // for set
     bool negated = false;                               // for set
   };

@@ -13,8 +13,7 @@ namespace {
 // Only these reach the system browser launcher: a page must not be able to
 // start whatever handler the system has for file:, data: or a custom scheme
 // by navigating to it.
-constexpr std::array<std::string_view, 4> launchable_schemes = {"http", "https", "mailto",
-                                                                "tel"};
+constexpr std::array<std::string_view, 4> launchable_schemes = {"http", "https", "mailto", "tel"};
 
 void hand_off(const ExternalLauncher& launch, const codec::Url& url) {
   if (std::ranges::find(launchable_schemes, url.scheme) == launchable_schemes.end()) return;
@@ -27,7 +26,7 @@ void hand_off(const ExternalLauncher& launch, const codec::Url& url) {
 shell::Navigation decide_navigation(std::string_view service_host, const codec::Url& url) {
   std::string_view host = url.host ? std::string_view(*url.host) : std::string_view();
   return codec::is_within_host(host, service_host) ? shell::Navigation::allow
-             : shell::Navigation::refuse;
+                                                   : shell::Navigation::refuse;
 }
 
 shell::NavigationHook make_navigation_hook(std::string service_host, ExternalLauncher launch) {

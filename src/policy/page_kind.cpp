@@ -10,9 +10,9 @@ namespace {
 // The whole origin counts, port included: a page on the internal host but
 // on another port is not served by the program.
 bool is_internal_asset_origin(const codec::Url& page) {
-  std::string_view scheme =
-      page.scheme == internal_asset_secure_scheme ? internal_asset_secure_scheme
-                                                  : internal_asset_scheme;
+  std::string_view scheme = page.scheme == internal_asset_secure_scheme
+                                ? internal_asset_secure_scheme
+                                : internal_asset_scheme;
   return page.scheme == scheme && page.host == internal_asset_host && !page.port;
 }
 
@@ -27,8 +27,7 @@ bool is_internal_protocol_origin(const codec::Url& page) {
 }  // namespace
 
 PageKind classify_page(const codec::Url& page) {
-  if (is_internal_asset_origin(page) || is_internal_protocol_origin(page))
-    return PageKind::local;
+  if (is_internal_asset_origin(page) || is_internal_protocol_origin(page)) return PageKind::local;
   return PageKind::remote;
 }
 

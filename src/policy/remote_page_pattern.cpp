@@ -15,8 +15,8 @@ constexpr std::uint16_t https_default_port = 443;
 Result<RemotePagePattern> RemotePagePattern::build(std::string_view service_host,
                                                    std::string_view service_port) {
   auto invalid = [&] {
-    return fail(fill("invalid remote page pattern for host {} and port {}",
-                     {service_host, service_port}));
+    return fail(
+        fill("invalid remote page pattern for host {} and port {}", {service_host, service_port}));
   };
   // The host is read the way the pages' hosts are, so that both sides
   // compare in the same canonical form.
@@ -28,8 +28,7 @@ Result<RemotePagePattern> RemotePagePattern::build(std::string_view service_host
     std::uint16_t port = 0;
     auto [end, error] =
         std::from_chars(service_port.data(), service_port.data() + service_port.size(), port);
-    if (error != std::errc() || end != service_port.data() + service_port.size())
-      return invalid();
+    if (error != std::errc() || end != service_port.data() + service_port.size()) return invalid();
     if (port != https_default_port) pattern.port_ = port;
   }
   pattern.text_.append("https://").append(pattern.host_);

@@ -14,15 +14,13 @@ struct Admits {
   bool operator()(bool any) const { return any; }
 };
 
-bool matches(const ScopeEntry& entry, std::string_view url,
-             std::optional<std::string_view> with) {
+bool matches(const ScopeEntry& entry, std::string_view url, std::optional<std::string_view> with) {
   return entry.url.matches(url) && std::visit(Admits{with}, entry.application);
 }
 
 bool any_matches(const std::vector<ScopeEntry>& entries, std::string_view url,
                  std::optional<std::string_view> with) {
-  return std::ranges::any_of(entries,
-                             [&](const ScopeEntry& e) { return matches(e, url, with); });
+  return std::ranges::any_of(entries, [&](const ScopeEntry& e) { return matches(e, url, with); });
 }
 
 }  // namespace

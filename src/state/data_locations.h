@@ -11,8 +11,7 @@
 
 namespace vurn::state {
 
-Result<std::filesystem::path> config_dir(shell::System& system,
-                                         std::string_view app_identifier);
+Result<std::filesystem::path> config_dir(shell::System& system, std::string_view app_identifier);
 Result<std::filesystem::path> local_data_dir(shell::System& system,
                                              std::string_view app_identifier);
 

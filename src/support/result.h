@@ -13,8 +13,6 @@ using Error = std::string;
 template <class T>
 using Result = std::expected<T, Error>;
 
-inline std::unexpected<Error> fail(Error text) {
-  return std::unexpected<Error>(std::move(text));
-}
+inline std::unexpected<Error> fail(Error text) { return std::unexpected<Error>(std::move(text)); }
 
 }  // namespace vurn

@@ -2,8 +2,7 @@
 
 namespace vurn {
 
-std::string fill(std::string_view pattern,
-                 std::initializer_list<std::string_view> args) {
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;
   out.reserve(pattern.size() + 32);
   auto next = args.begin();

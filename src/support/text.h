@@ -9,8 +9,7 @@ namespace vurn {
 
 // Replaces each "{}" in `pattern`, left to right, with the next argument.
 // Surplus placeholders stay as they are; surplus arguments are ignored.
-std::string fill(std::string_view pattern,
-                 std::initializer_list<std::string_view> args);
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // Replaces every occurrence of `from`, left to right; replaced text is not
 // searched again.

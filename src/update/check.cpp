@@ -27,8 +27,7 @@ std::string fill_placeholders(std::string url, const Placeholders& p) {
   };
   for (const auto& [name, value] : names)
     replace_all(url, "%7B%7B" + std::string(name) + "%7D%7D", value);
-  for (const auto& [name, value] : names)
-    replace_all(url, "{{" + std::string(name) + "}}", value);
+  for (const auto& [name, value] : names) replace_all(url, "{{" + std::string(name) + "}}", value);
   return url;
 }
 
@@ -151,10 +150,9 @@ Result<std::optional<UpdateRecord>> check_for_update(const Updater& u) {
     return std::nullopt;
 
   const bool is_override = u.target.has_value();
-  auto candidates = is_override
-                        ? std::vector<std::string>{*u.target}
-                        : fallback_targets(u.program.os, u.program.arch,
-                                           installer_kind_name(u.program.installer_kind));
+  auto candidates = is_override ? std::vector<std::string>{*u.target}
+                                : fallback_targets(u.program.os, u.program.arch,
+                                                   installer_kind_name(u.program.installer_kind));
   auto entry = choose_platform_entry(manifest, candidates, is_override);
   if (!entry) return fail(entry.error());
   return make_record(u, std::move(manifest), std::move(found->raw), std::move(*entry));

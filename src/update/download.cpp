@@ -26,9 +26,9 @@ Result<std::string> download_update(const UpdateRecord& record,
             bytes.append(chunk);
           },
   };
-  auto head = http_get(record.download_url,
-                       with_default_accept(record.headers, "application/octet-stream"),
-                       record.client, reader);
+  auto head =
+      http_get(record.download_url, with_default_accept(record.headers, "application/octet-stream"),
+               record.client, reader);
   if (!head) return fail(head.error());
   // The updater's own network errors are enclosed in backquotes.
   if (!is_success(head->status))

@@ -22,7 +22,6 @@ struct DownloadCallbacks {
 
 // The verified package bytes. Blocks the calling task; the callbacks run on
 // it, in chunk order.
-Result<std::string> download_update(const UpdateRecord& record,
-                                    const DownloadCallbacks& callbacks);
+Result<std::string> download_update(const UpdateRecord& record, const DownloadCallbacks& callbacks);
 
 }  // namespace vurn::update

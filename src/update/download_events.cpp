@@ -22,7 +22,10 @@ DownloadCallbacks download_events(bridge::Channel channel) {
             }
             (void)channel.send(event("Progress", {{"chunkLength", length}}));
           },
-      .on_finished = [channel]() mutable { (void)channel.send({{"event", "Finished"}}); },
+      .on_finished =
+          [channel]() mutable {
+            (void)channel.send({{"event", "Finished"}});
+          },
   };
 }
 

@@ -147,8 +147,8 @@ void apply_options(CURL* curl, const ClientOptions& options) {
   if (options.accept_invalid_hostnames) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
   if (options.timeout) {
     // A page may ask for any number of milliseconds; curl takes a long.
-    auto millis = std::clamp<std::int64_t>(options.timeout->count(), 1,
-                                           std::numeric_limits<long>::max());
+    auto millis =
+        std::clamp<std::int64_t>(options.timeout->count(), 1, std::numeric_limits<long>::max());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(millis));
   }
   // Less than a byte a second for the whole stall limit counts as stalled.
@@ -162,7 +162,8 @@ void apply_options(CURL* curl, const ClientOptions& options) {
     curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy->c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   }
-  if (!options.extra_trusted_cert_pem.empty()) trust_extra_certs(curl, options.extra_trusted_cert_pem);
+  if (!options.extra_trusted_cert_pem.empty())
+    trust_extra_certs(curl, options.extra_trusted_cert_pem);
 }
 
 }  // namespace
@@ -181,8 +182,8 @@ std::optional<std::uint64_t> parse_content_length(std::string_view value) {
   if (first == std::string_view::npos) return std::nullopt;
   value = value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
   if (value.starts_with('+')) value.remove_prefix(1);
-  if (value.empty() || !std::all_of(value.begin(), value.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; }))
+  if (value.empty() ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   std::uint64_t total = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), total);

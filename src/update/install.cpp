@@ -51,8 +51,8 @@ Result<Installer> write_installer(const fs::path& dir, const UpdateRecord& recor
   const char* extension = format == PackageFormat::msi   ? ".msi"
                           : format == PackageFormat::deb ? ".deb"
                                                          : ".exe";
-  fs::path path = dir / path_from_utf8(record.product_name + "-" + record.version + "-installer" +
-                                     extension);
+  fs::path path =
+      dir / path_from_utf8(record.product_name + "-" + record.version + "-installer" + extension);
   if (auto ok = write_file(path, bytes); !ok) {
     std::error_code ignored;
     fs::remove(path, ignored);
@@ -79,7 +79,8 @@ std::optional<std::string_view> systemroot() {
 Result<fs::path> create_fresh_directory(const fs::path& parent, std::string_view prefix) {
   constexpr int attempts = 100;
   for (int i = 0; i < attempts; ++i) {
-    fs::path candidate = parent / path_from_utf8(std::string(prefix) + random_letters_and_digits(6));
+    fs::path candidate =
+        parent / path_from_utf8(std::string(prefix) + random_letters_and_digits(6));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -111,8 +112,8 @@ Result<void> install_update(const UpdateRecord& record, std::string_view bytes,
     arguments = msi_arguments(utf8_of(installer->path), record.install_mode,
                               record.startup_arguments, record.installer_args);
   } else {
-    arguments = nsis_arguments(record.install_mode, record.startup_arguments,
-                               record.installer_args);
+    arguments =
+        nsis_arguments(record.install_mode, record.startup_arguments, record.installer_args);
   }
   // A start the system reports as failed leaves the program running.
   if (auto started = environment.system.start_installer(program, join_parameters(arguments));

@@ -34,8 +34,7 @@ std::string msi_mode_argument(InstallMode mode) {
 std::string escape_nsis_argument(std::string_view argument) {
   // A slash is quoted too, so that the installer does not take it for one of
   // its own switches.
-  const bool quote =
-      argument.empty() || argument.find_first_of(" \t/") != std::string_view::npos;
+  const bool quote = argument.empty() || argument.find_first_of(" \t/") != std::string_view::npos;
   std::string out;
   if (quote) out += '"';
   std::size_t backslashes = 0;

@@ -13,8 +13,7 @@ namespace {
 
 Result<Version> parse_offered_version(const nlohmann::json& document) {
   // "name" is the older spelling of "version".
-  const char* key =
-      document.contains("version") || !document.contains("name") ? "version" : "name";
+  const char* key = document.contains("version") || !document.contains("name") ? "version" : "name";
   auto text = json::required_string(document, key);
   if (!text) return fail(text.error());
   std::string_view bare = *text;
@@ -116,15 +115,15 @@ Result<PlatformEntry> choose_platform_entry(const Manifest& manifest,
                                             bool is_override) {
   for (const auto& key : candidates) {
     if (manifest.single) return *manifest.single;
-    if (auto it = manifest.platforms->find(key); it != manifest.platforms->end())
-      return it->second;
+    if (auto it = manifest.platforms->find(key); it != manifest.platforms->end()) return it->second;
   }
   if (is_override)
     return fail(fill("the platform `{}` was not found in the response `platforms` object",
                      {candidates.empty() ? "" : candidates.front()}));
-  return fail(fill("None of the fallback platforms `{}` were found in the response `platforms` "
-                   "object",
-                   {quoted_list(candidates)}));
+  return fail(
+      fill("None of the fallback platforms `{}` were found in the response `platforms` "
+           "object",
+           {quoted_list(candidates)}));
 }
 
 }  // namespace vurn::update

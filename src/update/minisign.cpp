@@ -41,10 +41,11 @@ Result<std::string> decode_file_text(std::string_view base64) {
   auto bytes = codec::decode_base64(base64);
   if (!bytes) return fail(bytes.error());
   if (!is_valid_utf8(*bytes))
-    return fail(fill("The signature {} could not be decoded, please check if it is a valid "
-                     "base64 string. The signature must be the contents of the signature file "
-                     "made by the packaging tool, as a string.",
-                     {base64}));
+    return fail(
+        fill("The signature {} could not be decoded, please check if it is a valid "
+             "base64 string. The signature must be the contents of the signature file "
+             "made by the packaging tool, as a string.",
+             {base64}));
   return bytes;
 }
 
@@ -129,10 +130,11 @@ Result<void> verify(std::string_view bytes, const Signature& sig, const PublicKe
   const Error failed = "The signature verification failed";
   if (sig.prehashed) {
     std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;
-    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size(), nullptr, 0);
-    if (!ed25519_verifies(sig.signature,
-                          {reinterpret_cast<const char*>(hash.data()), hash.size()}, key))
+    crypto_generichash(hash.data(), hash.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                       0);
+    if (!ed25519_verifies(sig.signature, {reinterpret_cast<const char*>(hash.data()), hash.size()},
+                          key))
       return fail(failed);
   } else if (!ed25519_verifies(sig.signature, bytes, key)) {
     return fail(failed);

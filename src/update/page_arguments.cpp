@@ -22,8 +22,8 @@ Result<std::optional<Headers>> read_optional_header_pairs(const bridge::Call& ca
   if (!*value) return std::optional<Headers>();
   const nlohmann::json& pairs = **value;
   if (!pairs.is_array())
-    return fail(bridge::invalid_args(key, call.command,
-                                     bridge::invalid_type(pairs, "a sequence of [name, value] pairs")));
+    return fail(bridge::invalid_args(
+        key, call.command, bridge::invalid_type(pairs, "a sequence of [name, value] pairs")));
   Headers headers;
   for (const auto& pair : pairs) {
     if (!is_string_pair(pair))

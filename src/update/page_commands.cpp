@@ -70,8 +70,7 @@ struct DownloadRequest {
   std::optional<std::chrono::milliseconds> timeout;
 };
 
-Result<DownloadRequest> read_download_request(const bridge::Call& call,
-                                             bridge::PageHost& pages) {
+Result<DownloadRequest> read_download_request(const bridge::Call& call, bridge::PageHost& pages) {
   auto rid = bridge::read_u32(call, "rid");
   if (!rid) return fail(rid.error());
   auto channel = bridge::Channel::from_argument(call, "onEvent", pages);
@@ -90,8 +89,7 @@ struct Downloaded {
 
 // Download with progress events, on a copy of the kept record whose headers
 // and timeout the call may replace.
-Result<Downloaded> download_for_page(const bridge::Call& call,
-                                     const PageCommandContext& context) {
+Result<Downloaded> download_for_page(const bridge::Call& call, const PageCommandContext& context) {
   const ResourceTable& resources = context.resources;
   auto request = read_download_request(call, context.pages);
   if (!request) return fail(request.error());
@@ -114,7 +112,7 @@ Answer download(const bridge::Call& call, const PageCommandContext& context) {
   auto downloaded = download_for_page(call, context);
   if (!downloaded) return fail(downloaded.error());
   return context.resources.add(webview_of(call),
-                       std::make_shared<KeptPackage>(std::move(downloaded->bytes)));
+                               std::make_shared<KeptPackage>(std::move(downloaded->bytes)));
 }
 
 Answer install(const bridge::Call& call, const PageCommandContext& context) {

@@ -9,13 +9,11 @@ namespace vurn::update {
 namespace {
 
 bool is_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool is_identifier_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z') || c == '-';
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
 }
 
 Result<std::uint64_t> parse_number(std::string_view part, std::string_view what) {
@@ -31,8 +29,7 @@ Result<std::uint64_t> parse_number(std::string_view part, std::string_view what)
   return value;
 }
 
-Result<std::vector<std::string>> parse_identifiers(std::string_view text,
-                                                   std::string_view what,
+Result<std::vector<std::string>> parse_identifiers(std::string_view text, std::string_view what,
                                                    bool numeric_leading_zero_ok) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -136,8 +133,7 @@ Result<Version> parse_version(std::string_view text) {
 }
 
 std::string Version::to_string() const {
-  std::string s = std::to_string(major) + "." + std::to_string(minor) + "." +
-                  std::to_string(patch);
+  std::string s = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   auto join = [&s](char lead, const std::vector<std::string>& ids) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       s += i == 0 ? lead : '.';

@@ -20,8 +20,8 @@ struct UpdateRecord {
   std::optional<DateTime> date;
   std::optional<std::string> body;
   std::string download_url;
-  std::string signature;  // base64 of the minisign signature file
-  std::string target;     // the operating-system word or the override
+  std::string signature;            // base64 of the minisign signature file
+  std::string target;               // the operating-system word or the override
   nlohmann::ordered_json raw_json;  // as received, members in their order
 
   std::string product_name;

@@ -26,7 +26,8 @@ Result<InstallMode> parse_install_mode(const nlohmann::json& windows) {
   if (!*text || **text == "passive") return InstallMode::passive;
   if (**text == "basicUi") return InstallMode::basic_ui;
   if (**text == "quiet") return InstallMode::quiet;
-  return fail(fill("unknown variant `{}`, expected one of `basicUi`, `quiet`, `passive`", {**text}));
+  return fail(
+      fill("unknown variant `{}`, expected one of `basicUi`, `quiet`, `passive`", {**text}));
 }
 
 Result<void> read_windows(const nlohmann::json& settings, UpdaterSettings& out) {

@@ -27,7 +27,9 @@ struct EntryCloser {
 using Archive = std::unique_ptr<zip_t, ArchiveDiscarder>;
 using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
 
-Error invalid_archive(std::string_view reason) { return "invalid Zip archive: " + std::string(reason); }
+Error invalid_archive(std::string_view reason) {
+  return "invalid Zip archive: " + std::string(reason);
+}
 
 Error archive_error(zip_error_t* error) {
   std::string reason = zip_error_strerror(error);
@@ -58,7 +60,8 @@ Result<fs::path> relative_entry_path(std::string_view name) {
     auto end = rest.find_first_of("/\\");
     std::string_view part = rest.substr(0, end);
     if (part == "..")
-      return fail(invalid_archive(fill("entry `{}` leads outside the extraction directory", {name})));
+      return fail(
+          invalid_archive(fill("entry `{}` leads outside the extraction directory", {name})));
     if (!part.empty() && part != ".") out /= path_from_utf8(part);
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);

@@ -55,8 +55,8 @@ TEST(Shortcuts, KeysAndTheirShortcuts) {
 }
 
 TEST(SpellCheck, LanguagesFromTheLocaleNames) {
-  const char* german[] = {"de_DE.UTF-8@euro", "de_DE.UTF-8", "de_DE", "de.UTF-8", "de", "C",
-                          nullptr};
+  const char* german[] = {
+      "de_DE.UTF-8@euro", "de_DE.UTF-8", "de_DE", "de.UTF-8", "de", "C", nullptr};
   EXPECT_EQ(spell_checking_languages(german), (std::vector<std::string>{"de_DE", "de"}));
   const char* c_locale[] = {"C.UTF-8", "C", "POSIX", nullptr};
   EXPECT_TRUE(spell_checking_languages(c_locale).empty());

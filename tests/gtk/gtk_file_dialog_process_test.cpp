@@ -118,9 +118,7 @@ TEST_F(FileDialogProcess, CancellingInTheHelperAnswersCancelled) {
 // lists.
 TEST_F(FileDialogProcess, AHelperThatFailsDropsTheRequestSilently) {
   const char* const cases[] = {
-      "read line; exit 3",
-      "kill -9 $$",
-      "read line; echo 'Save File'",
+      "read line; exit 3", "kill -9 $$", "read line; echo 'Save File'",
       "read line; printf '%s' '{\"chosen\": null}'",  // no line end
   };
   for (const char* body : cases) {
@@ -147,8 +145,8 @@ TEST_F(FileDialogProcess, TheRealHelperEndsWhenItsInputCloses) {
   ASSERT_TRUE(helper) << error->message;
   std::string request = *encode_file_dialog_request(save_request());
   GOutputStream* input = g_subprocess_get_stdin_pipe(helper);
-  ASSERT_TRUE(g_output_stream_write_all(input, request.data(), request.size(), nullptr, nullptr,
-                                        nullptr));
+  ASSERT_TRUE(
+      g_output_stream_write_all(input, request.data(), request.size(), nullptr, nullptr, nullptr));
   g_usleep(500 * 1000);  // the dialog comes up meanwhile, or not yet: it ends either way
   ASSERT_TRUE(g_subprocess_get_identifier(helper)) << "the helper ended with its input open";
   g_output_stream_close(input, nullptr, nullptr);

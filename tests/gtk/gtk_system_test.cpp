@@ -51,9 +51,9 @@ TEST_F(ReplaceFile, PutsANewFileInPlaceOfTheOld) {
 TEST_F(ReplaceFile, RemovesSiblingsThatKilledSavesLeft) {
   fs::path file = dir_ / ".window-state.json";
   const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-  for (const char* name : {".window-state.json.Ab3xY9", ".window-state.json.000000",
-                           ".window-state.json.Ab3xY", ".window-state.json.Ab3x-9", "other.Ab3xY9",
-                           ".window-state.json.Fresh1"}) {
+  for (const char* name :
+       {".window-state.json.Ab3xY9", ".window-state.json.000000", ".window-state.json.Ab3xY",
+        ".window-state.json.Ab3x-9", "other.Ab3xY9", ".window-state.json.Fresh1"}) {
     std::ofstream(dir_ / name) << "{";
     if (std::string_view(name) != ".window-state.json.Fresh1")
       fs::last_write_time(dir_ / name, long_ago);
@@ -66,10 +66,9 @@ TEST_F(ReplaceFile, RemovesSiblingsThatKilledSavesLeft) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename());
   // A fresh one may belong to a save under way in another copy of the program.
-  EXPECT_EQ(left, (std::set<std::string>{".window-state.json", ".window-state.json.Ab3xY",
-                                         ".window-state.json.Ab3x-9", "other.Ab3xY9",
-                                         ".window-state.json.Fresh1",
-                                         ".window-state.json.Dir123"}));
+  EXPECT_EQ(left, (std::set<std::string>{
+                      ".window-state.json", ".window-state.json.Ab3xY", ".window-state.json.Ab3x-9",
+                      "other.Ab3xY9", ".window-state.json.Fresh1", ".window-state.json.Dir123"}));
 }
 
 TEST_F(ReplaceFile, FailsWithoutTheDirectory) {

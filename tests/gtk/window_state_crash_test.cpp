@@ -45,8 +45,8 @@ TEST(WindowStateFileCrash, AKilledSaveLeavesTheOldOrTheNewRecords) {
   const GeometryRecords small{{"main", {1000, 700, 10, 20, 10, 20, false, true, true, false}}};
   GeometryRecords large;
   for (int i = 0; i < 300; ++i)
-    large["window-" + std::to_string(i)] = {800u + i, 600, i, -i, 0, 0, i % 2 == 0, true, true,
-                                            false};
+    large["window-" + std::to_string(i)] = {800u + i, 600,        i,    -i,   0,
+                                            0,        i % 2 == 0, true, true, false};
   shell::gtk::GtkSystem system;
   ASSERT_TRUE(save_window_state(system, dir, small));
 

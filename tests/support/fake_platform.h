@@ -71,8 +71,7 @@ class FakeWindow : public shell::Window {
   shell::PhysicalSize size{1280, 860};
   shell::PhysicalPosition position{0, 0};
   double scale = 1.0;
-  bool maximized = false, minimized = false, visible = false, decorated = true,
-       fullscreen = false;
+  bool maximized = false, minimized = false, visible = false, decorated = true, fullscreen = false;
   int webviews = 1;
   // Setters in the order called ("position", "size", ...).
   std::vector<std::string> log;
@@ -117,8 +116,7 @@ class FakeSystem : public shell::System {
     return data;
   }
   std::filesystem::path temp_folder() override { return temp; }
-  Result<void> replace_file(const std::filesystem::path& file,
-                            std::string_view contents) override {
+  Result<void> replace_file(const std::filesystem::path& file, std::string_view contents) override {
     if (!replace_error.empty()) return fail(replace_error);
     std::ofstream out(file, std::ios::binary);
     out << contents;

@@ -18,16 +18,18 @@ namespace vurn::test {
 TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
   std::vector<std::string> args = {"/usr/bin/python3",
                                    VURN_SOURCE_DIR "/tests/support/https_server.py",
-                                   "--routes", (dir_ / "routes.json").string(),
-                                   "--log", (dir_ / "requests.log").string()};
+                                   "--routes",
+                                   (dir_ / "routes.json").string(),
+                                   "--log",
+                                   (dir_ / "requests.log").string()};
   if (scheme == Scheme::https) {
-    run_command("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                (dir_ / "key.pem").string() + "' -out '" + (dir_ / "cert.pem").string() +
-                "' 2>/dev/null");
+    run_command(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+        "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        (dir_ / "key.pem").string() + "' -out '" + (dir_ / "cert.pem").string() + "' 2>/dev/null");
     cert_pem_ = read_file(dir_ / "cert.pem");
-    args.insert(args.end(), {"--cert", (dir_ / "cert.pem").string(), "--key",
-                             (dir_ / "key.pem").string()});
+    args.insert(args.end(),
+                {"--cert", (dir_ / "cert.pem").string(), "--key", (dir_ / "key.pem").string()});
   }
   write_routes();
   write_file(dir_ / "requests.log", "");
@@ -59,8 +61,8 @@ TestServer::~TestServer() {
 }
 
 std::string TestServer::url(std::string_view path) const {
-  return std::string(scheme_ == Scheme::https ? "https" : "http") + "://127.0.0.1:" +
-         std::to_string(port_) + std::string(path);
+  return std::string(scheme_ == Scheme::https ? "https" : "http") +
+         "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
 void TestServer::route(const std::string& path, const Route& r) {

@@ -20,13 +20,10 @@ void run_command(const std::string& command) {
 
 MinisignKey::MinisignKey(const std::filesystem::path& dir)
     : dir_(dir), public_(dir / "key.pub"), secret_(dir / "key.sec") {
-  run_command("minisign -G -W -f -p " + quoted(public_) + " -s " + quoted(secret_) +
-              " >/dev/null");
+  run_command("minisign -G -W -f -p " + quoted(public_) + " -s " + quoted(secret_) + " >/dev/null");
 }
 
-std::string MinisignKey::pubkey_base64() const {
-  return codec::encode_base64(read_file(public_));
-}
+std::string MinisignKey::pubkey_base64() const { return codec::encode_base64(read_file(public_)); }
 
 std::string MinisignKey::sign(std::string_view bytes, bool legacy) const {
   static std::atomic<int> counter{0};
@@ -37,8 +34,8 @@ std::string MinisignKey::sign(std::string_view bytes, bool legacy) const {
 
 std::string MinisignKey::sign_file(const std::filesystem::path& file, bool legacy) const {
   auto sig = std::filesystem::path(file.string() + ".minisig");
-  run_command("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(secret_) +
-              " -m " + quoted(file) + " -x " + quoted(sig) + " >/dev/null");
+  run_command("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(secret_) + " -m " +
+              quoted(file) + " -x " + quoted(sig) + " >/dev/null");
   return codec::encode_base64(read_file(sig));
 }
 

@@ -19,8 +19,8 @@ class TempDir {
     std::random_device random;
     auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-      auto candidate = base / ("vurn-test-" + std::to_string(random()) + "-" +
-                               std::to_string(counter++));
+      auto candidate =
+          base / ("vurn-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
       if (std::filesystem::create_directory(candidate)) {
         path_ = candidate;
         return;

@@ -24,11 +24,10 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
     }
     if (index < 0) throw std::runtime_error("cannot add " + e.name);
     if (e.symlink)
-      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
-                                       ZIP_OPSYS_UNIX, 0120777u << 16);
-    if (e.encrypted &&
-        zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
-                                "secret") != 0)
+      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                       0120777u << 16);
+    if (e.encrypted && zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
+                                               ZIP_EM_AES_256, "secret") != 0)
       throw std::runtime_error("cannot encrypt " + e.name);
   }
   if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");

@@ -15,12 +15,19 @@ using vurn::policy::PageKind;
 constexpr std::array<std::string_view, 4> dashboard_keys = {
     "plugin:app|version", "plugin:opener|open_url", "print_page", "save_file"};
 
-constexpr std::array<std::string_view, 13> all_keys = {
-    "plugin:app|version",     "plugin:dialog|message",   "plugin:dialog|open",
-    "plugin:dialog|save",     "plugin:opener|open_url",  "plugin:process|exit",
-    "plugin:process|restart", "plugin:updater|check",    "plugin:updater|download",
-    "plugin:updater|download_and_install",               "plugin:updater|install",
-    "print_page",             "save_file"};
+constexpr std::array<std::string_view, 13> all_keys = {"plugin:app|version",
+                                                       "plugin:dialog|message",
+                                                       "plugin:dialog|open",
+                                                       "plugin:dialog|save",
+                                                       "plugin:opener|open_url",
+                                                       "plugin:process|exit",
+                                                       "plugin:process|restart",
+                                                       "plugin:updater|check",
+                                                       "plugin:updater|download",
+                                                       "plugin:updater|download_and_install",
+                                                       "plugin:updater|install",
+                                                       "print_page",
+                                                       "save_file"};
 
 bool open_to_dashboard(std::string_view key) {
   return std::ranges::find(dashboard_keys, key) != dashboard_keys.end();
@@ -112,13 +119,29 @@ TEST(AccessPolicy, OnlyTheWindowLabelCounts) {
 TEST(AccessPolicy, RefusesKeysItDoesNotListExactly) {
   auto policy = policy_for("vurn.example", "");
   ASSERT_TRUE(policy);
-  for (const char* key : {
-           "Plugin:app|version", "plugin:App|version", "plugin:app|Version", "PRINT_PAGE",
-           "print_Page", "save_file ", " save_file", "printpage", "plugin:app|version|x",
-           "plugin:app", "plugin:dialog|confirm", "plugin:event|listen", "plugin:event|emit",
-           "plugin:window|close", "plugin:webview|create_webview", "plugin:path|resolve",
-           "plugin:resources|close", "plugin:menu|new", "plugin:tray|new", "open_url",
-           "version", "", "__fetch_channel_data"}) {
+  for (const char* key : {"Plugin:app|version",
+                          "plugin:App|version",
+                          "plugin:app|Version",
+                          "PRINT_PAGE",
+                          "print_Page",
+                          "save_file ",
+                          " save_file",
+                          "printpage",
+                          "plugin:app|version|x",
+                          "plugin:app",
+                          "plugin:dialog|confirm",
+                          "plugin:event|listen",
+                          "plugin:event|emit",
+                          "plugin:window|close",
+                          "plugin:webview|create_webview",
+                          "plugin:path|resolve",
+                          "plugin:resources|close",
+                          "plugin:menu|new",
+                          "plugin:tray|new",
+                          "open_url",
+                          "version",
+                          "",
+                          "__fetch_channel_data"}) {
     for (const char* page : {"https://vurn.example/", "http://desktop.localhost"})
       EXPECT_FALSE(policy->resolve(key, "main", "main", page)) << key << " from " << page;
   }
@@ -140,7 +163,8 @@ TEST(AccessPolicy, ServiceHostThatMakesNoPatternAdmitsNoRemotePage) {
     ASSERT_TRUE(policy) << host;
     EXPECT_FALSE((*policy)->resolve("plugin:app|version", "main", "main", "https://vurn.example/"))
         << host;
-    EXPECT_TRUE((*policy)->resolve("plugin:app|version", "main", "main", "http://desktop.localhost/"))
+    EXPECT_TRUE(
+        (*policy)->resolve("plugin:app|version", "main", "main", "http://desktop.localhost/"))
         << host;
   }
 }

@@ -34,50 +34,47 @@ TEST_P(Base64Decode, GivesTheBytesOrTheFirstProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Base64Decode,
-    testing::Values(
-        DecodeCase{"", "", true},
-        DecodeCase{"QQ==", "A", true},
-        DecodeCase{"QUI=", "AB", true},
-        DecodeCase{"QUJD", "ABC", true},
-        DecodeCase{"SGVsbG8sIHdvcmxkIQ==", "Hello, world!", true},
-        DecodeCase{"AP8=", std::string("\x00\xff", 2), true},
-        // A data URL: the colon after "data".
-        DecodeCase{"data:application/pdf;base64,JVBERi0xLjQ=", "Invalid symbol 58, offset 4.",
-                   false},
-        // Broken into lines.
-        DecodeCase{"QUJD\r\nREVG", "Invalid symbol 13, offset 4.", false},
-        DecodeCase{"QUJD\nREVG", "Invalid symbol 10, offset 4.", false},
-        // A single line feed after valid text: reported at the last offset.
-        DecodeCase{"QUJDREVG\n", "Invalid symbol 10, offset 8.", false},
-        DecodeCase{"QQ==\n", "Invalid symbol 10, offset 4.", false},
-        // Missing padding.
-        DecodeCase{"QQ", "Invalid padding", false},
-        DecodeCase{"QUI", "Invalid padding", false},
-        DecodeCase{"QQ=", "Invalid padding", false},
-        // A last group of one symbol.
-        DecodeCase{"QUJDR", "Invalid input length: 5", false},
-        DecodeCase{"A", "Invalid input length: 1", false},
-        // Bits beyond the data in the last symbol.
-        DecodeCase{"QR==", "Invalid last symbol 82, offset 1.", false},
-        DecodeCase{"QUJ=", "Invalid last symbol 74, offset 2.", false},
-        // URL-safe alphabet.
-        DecodeCase{"QUJD-_==", "Invalid symbol 45, offset 4.", false},
-        DecodeCase{"QUJD_w==", "Invalid symbol 95, offset 4.", false},
-        // Misplaced padding.
-        DecodeCase{"Q===", "Invalid symbol 61, offset 1.", false},
-        DecodeCase{"====", "Invalid symbol 61, offset 0.", false},
-        DecodeCase{"QQ=A", "Invalid symbol 61, offset 2.", false},
-        DecodeCase{"QQ==QUJD", "Invalid symbol 61, offset 2.", false},
-        DecodeCase{"QUJD=", "Invalid symbol 61, offset 4.", false},
-        DecodeCase{"=", "Invalid symbol 61, offset 0.", false},
-        // Whitespace and bytes outside ASCII.
-        DecodeCase{" QQ==", "Invalid symbol 32, offset 0.", false},
-        DecodeCase{"QUJD QQ==", "Invalid symbol 32, offset 4.", false},
-        DecodeCase{"\xc3\xa9QQ", "Invalid symbol 195, offset 0.", false},
-        // The first problem from the start wins over a later one...
-        DecodeCase{"Q!JDQR==", "Invalid symbol 33, offset 1.", false},
-        // ...except a stray last character when one character is left over.
-        DecodeCase{"Q!JD\n", "Invalid symbol 10, offset 4.", false}));
+    testing::Values(DecodeCase{"", "", true}, DecodeCase{"QQ==", "A", true},
+                    DecodeCase{"QUI=", "AB", true}, DecodeCase{"QUJD", "ABC", true},
+                    DecodeCase{"SGVsbG8sIHdvcmxkIQ==", "Hello, world!", true},
+                    DecodeCase{"AP8=", std::string("\x00\xff", 2), true},
+                    // A data URL: the colon after "data".
+                    DecodeCase{"data:application/pdf;base64,JVBERi0xLjQ=",
+                               "Invalid symbol 58, offset 4.", false},
+                    // Broken into lines.
+                    DecodeCase{"QUJD\r\nREVG", "Invalid symbol 13, offset 4.", false},
+                    DecodeCase{"QUJD\nREVG", "Invalid symbol 10, offset 4.", false},
+                    // A single line feed after valid text: reported at the last offset.
+                    DecodeCase{"QUJDREVG\n", "Invalid symbol 10, offset 8.", false},
+                    DecodeCase{"QQ==\n", "Invalid symbol 10, offset 4.", false},
+                    // Missing padding.
+                    DecodeCase{"QQ", "Invalid padding", false},
+                    DecodeCase{"QUI", "Invalid padding", false},
+                    DecodeCase{"QQ=", "Invalid padding", false},
+                    // A last group of one symbol.
+                    DecodeCase{"QUJDR", "Invalid input length: 5", false},
+                    DecodeCase{"A", "Invalid input length: 1", false},
+                    // Bits beyond the data in the last symbol.
+                    DecodeCase{"QR==", "Invalid last symbol 82, offset 1.", false},
+                    DecodeCase{"QUJ=", "Invalid last symbol 74, offset 2.", false},
+                    // URL-safe alphabet.
+                    DecodeCase{"QUJD-_==", "Invalid symbol 45, offset 4.", false},
+                    DecodeCase{"QUJD_w==", "Invalid symbol 95, offset 4.", false},
+                    // Misplaced padding.
+                    DecodeCase{"Q===", "Invalid symbol 61, offset 1.", false},
+                    DecodeCase{"====", "Invalid symbol 61, offset 0.", false},
+                    DecodeCase{"QQ=A", "Invalid symbol 61, offset 2.", false},
+                    DecodeCase{"QQ==QUJD", "Invalid symbol 61, offset 2.", false},
+                    DecodeCase{"QUJD=", "Invalid symbol 61, offset 4.", false},
+                    DecodeCase{"=", "Invalid symbol 61, offset 0.", false},
+                    // Whitespace and bytes outside ASCII.
+                    DecodeCase{" QQ==", "Invalid symbol 32, offset 0.", false},
+                    DecodeCase{"QUJD QQ==", "Invalid symbol 32, offset 4.", false},
+                    DecodeCase{"\xc3\xa9QQ", "Invalid symbol 195, offset 0.", false},
+                    // The first problem from the start wins over a later one...
+                    DecodeCase{"Q!JDQR==", "Invalid symbol 33, offset 1.", false},
+                    // ...except a stray last character when one character is left over.
+                    DecodeCase{"Q!JD\n", "Invalid symbol 10, offset 4.", false}));
 
 TEST(Base64, RoundTripsEveryLengthAndByte) {
   std::mt19937 random(7);

@@ -4,9 +4,9 @@
 
 namespace {
 
+using nlohmann::json;
 using vurn::bridge::Call;
 using vurn::bridge::RawBytes;
-using nlohmann::json;
 
 Call save_file_call(json args) {
   Call call;
@@ -25,31 +25,40 @@ TEST(BridgeArguments, InvalidArgumentTexts) {
       {json::object(), "dataBase64",
        "invalid args `dataBase64` for command `save_file`: command save_file missing required "
        "key dataBase64"},
-      {{{"extension", nullptr}}, "extension",
+      {{{"extension", nullptr}},
+       "extension",
        "invalid args `extension` for command `save_file`: invalid type: null, expected a string"},
-      {{{"defaultName", 5}}, "defaultName",
+      {{{"defaultName", 5}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: integer `5`, expected "
        "a string"},
-      {{{"defaultName", -7}}, "defaultName",
+      {{{"defaultName", -7}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: integer `-7`, "
        "expected a string"},
-      {{{"defaultName", 2.5}}, "defaultName",
+      {{{"defaultName", 2.5}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: floating point `2.5`, "
        "expected a string"},
-      {{{"defaultName", 5.0}}, "defaultName",
+      {{{"defaultName", 5.0}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: floating point `5.0`, "
        "expected a string"},
-      {{{"defaultName", true}}, "defaultName",
+      {{{"defaultName", true}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: boolean `true`, "
        "expected a string"},
-      {{{"defaultName", json::array({1})}}, "defaultName",
+      {{{"defaultName", json::array({1})}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: sequence, expected a "
        "string"},
-      {{{"defaultName", json::object()}}, "defaultName",
+      {{{"defaultName", json::object()}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: invalid type: map, expected a "
        "string"},
       // Snake case is not camel case.
-      {{{"default_name", "a"}}, "defaultName",
+      {{{"default_name", "a"}},
+       "defaultName",
        "invalid args `defaultName` for command `save_file`: command save_file missing required "
        "key defaultName"},
       // A value that is not an object has no keys.

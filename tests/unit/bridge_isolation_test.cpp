@@ -77,8 +77,8 @@ class BridgeIsolation : public vurn::test::CommandFixture {
     std::string address = "vurn-ipc://localhost/" + encoded(command) +
                           "?ok=1&err=2&kind=json&key=" + encoded(call_key);
     if (!body_upload.empty()) address += "&body=" + encoded(body_upload);
-    return PageCall{.message = origin + "\nt\n" + address + "\n" +
-                               (body_upload.empty() ? "{}" : "")};
+    return PageCall{.message =
+                        origin + "\nt\n" + address + "\n" + (body_upload.empty() ? "{}" : "")};
   }
 
   // Opens an upload from the dashboard; its id.
@@ -173,8 +173,7 @@ TEST_F(BridgeIsolation, TheKeyIsCheckedBeforeAnythingTheMessageHolds) {
       {dashboard + address + "ok=x&err=2&kind=json&key=" + key + "&body=u\n",
        "refused invalid callback id"},
       {dashboard + address + "ok=1&err=&kind=json&key=" + key + "\n{}", "refused invalid error id"},
-      {"null" + address + "ok=1&err=2&kind=json&key=" + key + "\n{}",
-       "refused invalid origin: "},
+      {"null" + address + "ok=1&err=2&kind=json&key=" + key + "\n{}", "refused invalid origin: "},
       {dashboard + address + "ok=1&err=2&kind=text&key=" + key + "\n{}",
        "refused unexpected content type"},
       {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "&blobs=%5B1%5D\n{}",
@@ -183,8 +182,7 @@ TEST_F(BridgeIsolation, TheKeyIsCheckedBeforeAnythingTheMessageHolds) {
        "refused unknown upload"},
       {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "\n{\"a\":",
        "refused [json.exception.parse_error"},
-      {dashboard + "\nb\nvurn-ipc://localhost/?upload=new&size=1&key=" + key + "\n\xff",
-       "dropped"},
+      {dashboard + "\nb\nvurn-ipc://localhost/?upload=new&size=1&key=" + key + "\n\xff", "dropped"},
       {dashboard + address + "ok=1&err=2&kind=json&key=" + key + "\n{}", "ok \"0.2.6\""},
   };
   for (const auto& c : cases) {

@@ -31,8 +31,8 @@ TEST(Uploads, IdsAreRandomTokens) {
 TEST(Uploads, AnotherFrameOrWindowCannotTouchAnUpload) {
   Uploads uploads;
   auto id = uploads.open("main", dashboard, "abc", 3);
-  for (auto [window, origin] : {std::pair{"main", frame}, std::pair{"main", "null"},
-                                std::pair{"other", dashboard}}) {
+  for (auto [window, origin] :
+       {std::pair{"main", frame}, std::pair{"main", "null"}, std::pair{"other", dashboard}}) {
     EXPECT_FALSE(uploads.append(window, origin, id, "x")) << window << " " << origin;
     EXPECT_FALSE(uploads.take(window, origin, id)) << window << " " << origin;
     uploads.forget("other");

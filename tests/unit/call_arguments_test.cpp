@@ -17,9 +17,9 @@ TEST(CallArguments, ReadsJsonText) {
 // bounded where the text is read; too deep is a parse failure like others.
 TEST(CallArguments, RefusesArgumentsNestedTooDeep) {
   for (std::size_t levels : {std::size_t{codec::max_json_depth}, std::size_t{1'000'000}}) {
-    auto arguments = read_call_arguments(
-        ArgumentKind::json,
-        R"({"defaultName":)" + std::string(levels, '[') + std::string(levels, ']') + "}");
+    auto arguments =
+        read_call_arguments(ArgumentKind::json, R"({"defaultName":)" + std::string(levels, '[') +
+                                                    std::string(levels, ']') + "}");
     ASSERT_FALSE(arguments) << levels;
     EXPECT_EQ(arguments.error(), codec::json_too_deep_text());
   }

@@ -22,10 +22,10 @@ vurn::bridge::Call bare_call(std::string command, json arguments) {
 
 TEST(MessageDialog, KindIsComparedWithoutLetterCase) {
   const std::pair<const char*, MessageKind> cases[] = {
-      {"error", MessageKind::error},   {"ERROR", MessageKind::error},
+      {"error", MessageKind::error},     {"ERROR", MessageKind::error},
       {"Warning", MessageKind::warning}, {"wArNiNg", MessageKind::warning},
-      {"info", MessageKind::info},     {"fatal", MessageKind::info},
-      {"", MessageKind::info},         {"warning ", MessageKind::info},
+      {"info", MessageKind::info},       {"fatal", MessageKind::info},
+      {"", MessageKind::info},           {"warning ", MessageKind::info},
   };
   for (const auto& [kind, expected] : cases)
     EXPECT_EQ(vurn::commands::message_kind(kind), expected) << kind;
@@ -39,16 +39,21 @@ TEST(MessageDialog, ButtonsAndTheAnswersTheyGive) {
   };
   const Case cases[] = {
       {"Ok", ButtonSet::ok, {{MessageAnswer::ok, "Ok"}}},
-      {"OkCancel", ButtonSet::ok_cancel,
+      {"OkCancel",
+       ButtonSet::ok_cancel,
        {{MessageAnswer::ok, "Ok"}, {MessageAnswer::cancel, "Cancel"}}},
       {"YesNo", ButtonSet::yes_no, {{MessageAnswer::yes, "Yes"}, {MessageAnswer::no, "No"}}},
-      {"YesNoCancel", ButtonSet::yes_no_cancel,
+      {"YesNoCancel",
+       ButtonSet::yes_no_cancel,
        {{MessageAnswer::yes, "Yes"}, {MessageAnswer::no, "No"}, {MessageAnswer::cancel, "Cancel"}}},
       {{{"OkCustom", "Got it"}}, ButtonSet::ok, {{MessageAnswer::ok, "Got it"}}},
-      {{{"OkCancelCustom", {"Send", "Keep"}}}, ButtonSet::ok_cancel,
+      {{{"OkCancelCustom", {"Send", "Keep"}}},
+       ButtonSet::ok_cancel,
        {{MessageAnswer::ok, "Send"}, {MessageAnswer::cancel, "Keep"}}},
-      {{{"YesNoCancelCustom", {"Save", "Discard", "Back"}}}, ButtonSet::yes_no_cancel,
-       {{MessageAnswer::yes, "Save"}, {MessageAnswer::no, "Discard"},
+      {{{"YesNoCancelCustom", {"Save", "Discard", "Back"}}},
+       ButtonSet::yes_no_cancel,
+       {{MessageAnswer::yes, "Save"},
+        {MessageAnswer::no, "Discard"},
         {MessageAnswer::cancel, "Back"}}},
   };
   for (const auto& c : cases) {
@@ -61,9 +66,15 @@ TEST(MessageDialog, ButtonsAndTheAnswersTheyGive) {
 }
 
 TEST(MessageDialog, MalformedButtonsAreRefused) {
-  const json cases[] = {"ok", "Custom", 3, json::array(), json{{"OkCustom", 1}},
-                        json{{"OkCancelCustom", {"a"}}}, json{{"YesNoCancelCustom", {"a", "b"}}},
-                        json{{"OkCustom", "a"}, {"YesNo", "b"}}, json{{"YesNo", "a"}}};
+  const json cases[] = {"ok",
+                        "Custom",
+                        3,
+                        json::array(),
+                        json{{"OkCustom", 1}},
+                        json{{"OkCancelCustom", {"a"}}},
+                        json{{"YesNoCancelCustom", {"a", "b"}}},
+                        json{{"OkCustom", "a"}, {"YesNo", "b"}},
+                        json{{"YesNo", "a"}}};
   for (const auto& c : cases) EXPECT_FALSE(vurn::commands::message_buttons(c)) << c;
   EXPECT_EQ(vurn::commands::message_buttons("ok").error(),
             "unknown variant `ok`, expected one of `Ok`, `OkCancel`, `YesNo`, `YesNoCancel`, "
@@ -117,8 +128,9 @@ TEST(FileDialogOptions, OpenKindFollowsDirectoryAndMultiple) {
 
 TEST(FileDialogOptions, TitleFiltersStartAndFolderCreation) {
   json options = {{"title", "Pick"},
-                  {"filters", {{{"name", "Images"}, {"extensions", {"png", "jpg"}}},
-                               {{"name", "All"}, {"extensions", {"*"}}}}},
+                  {"filters",
+                   {{{"name", "Images"}, {"extensions", {"png", "jpg"}}},
+                    {{"name", "All"}, {"extensions", {"*"}}}}},
                   {"defaultPath", "/home/u/pictures"},
                   {"canCreateDirectories", false},
                   {"recursive", true},
@@ -195,7 +207,8 @@ class DialogCommands : public vurn::test::CommandFixture {
 };
 
 TEST_F(DialogCommands, MessageIsModalToTheCallingWindowAndAnswersTheButton) {
-  invoke("message", {{"message", "Delete?"}, {"buttons", {{"OkCancelCustom", {"Delete", "Keep"}}}}});
+  invoke("message",
+         {{"message", "Delete?"}, {"buttons", {{"OkCancelCustom", {"Delete", "Keep"}}}}});
   ASSERT_TRUE(message_shown());
   EXPECT_EQ(dialogs().messages[0].owner, window.get());
   EXPECT_FALSE(has_answer());
@@ -220,7 +233,8 @@ TEST_F(DialogCommands, OpenAnswersNullAPathOrAList) {
       {json::object(), std::nullopt, nullptr},
       {json::object(), std::vector<FileLocation>{{"/a/x.txt", ""}}, "/a/x.txt"},
       {{{"multiple", true}}, std::vector<FileLocation>{{"/a/x.txt", ""}}, json{"/a/x.txt"}},
-      {{{"multiple", true}}, std::vector<FileLocation>{{"/a/x", ""}, {"/a/y", ""}},
+      {{{"multiple", true}},
+       std::vector<FileLocation>{{"/a/x", ""}, {"/a/y", ""}},
        json{"/a/x", "/a/y"}},
       {{{"multiple", true}}, std::nullopt, nullptr},
       {json::object(), std::vector<FileLocation>{{{}, "sftp://h/x"}}, "sftp://h/x"},

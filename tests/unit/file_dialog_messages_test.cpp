@@ -46,9 +46,9 @@ void expect_same(const FileDialogRequest& a, const FileDialogRequest& b) {
 
 TEST(FileDialogMessages, ARequestArrivesAsItWasSent) {
   std::vector<FileDialogRequest> requests{full_request()};
-  for (auto kind : {FileDialogKind::open_file, FileDialogKind::open_files,
-                    FileDialogKind::open_folder, FileDialogKind::open_folders,
-                    FileDialogKind::save}) {
+  for (auto kind :
+       {FileDialogKind::open_file, FileDialogKind::open_files, FileDialogKind::open_folder,
+        FileDialogKind::open_folders, FileDialogKind::save}) {
     requests.emplace_back().kind = kind;
   }
   for (const auto& sent : requests) {
@@ -122,8 +122,8 @@ TEST(FileDialogMessages, AnAnswerArrivesAsItWasSent) {
   FileLocation local{std::string("/tmp/na\xEFve %.bin"), {}};
   FileLocation remote{{}, "sftp://host/a%20b"};
   using Chosen = std::optional<std::vector<FileLocation>>;
-  for (const Chosen& chosen : {Chosen(), Chosen(std::vector<FileLocation>{}),
-                               Chosen({local}), Chosen({local, remote})}) {
+  for (const Chosen& chosen :
+       {Chosen(), Chosen(std::vector<FileLocation>{}), Chosen({local}), Chosen({local, remote})}) {
     auto line = encode_file_dialog_answer(chosen);
     ASSERT_EQ(line.find('\n'), line.size() - 1);
     auto received = decode_file_dialog_answer(line.substr(0, line.size() - 1));

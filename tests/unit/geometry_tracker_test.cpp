@@ -10,8 +10,8 @@
 namespace vurn::state {
 namespace {
 
-using ::testing::ElementsAre;
 using test::FakeWindow;
+using ::testing::ElementsAre;
 
 const std::vector<shell::Monitor> one_monitor{{{0, 0}, {1920, 1080}, 1.0}};
 

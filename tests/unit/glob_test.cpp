@@ -44,7 +44,10 @@ TEST(Glob, MatchesLikeAShellWithStarsCrossingSlashes) {
            Case{"??", "\xC3\xA9", false},
            // Each byte of text that is not UTF-8 is a character of its own.
            Case{"?", "\xFF", true},
-           Case{"a??b", "a\xE2\x82" "b", true},
+           Case{"a??b",
+                "a\xE2\x82"
+                "b",
+                true},
            Case{"??", "\xC0\xAF", true},
            Case{"w[abc]", "wb", true},
            Case{"w[abc]", "wd", false},
@@ -68,8 +71,7 @@ TEST(Glob, MatchesLikeAShellWithStarsCrossingSlashes) {
 TEST(Glob, UnclosedOrReversedClassesDoNotCompile) {
   for (const char* pattern : {"[", "[abc", "w[!", "[]", "[z-a]"})
     EXPECT_FALSE(Glob::compile(pattern)) << pattern;
-  EXPECT_EQ(Glob::compile("[ab").error(),
-            "invalid glob pattern [ab: unclosed character class");
+  EXPECT_EQ(Glob::compile("[ab").error(), "invalid glob pattern [ab: unclosed character class");
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST(NsisArgument, QuotedForSpaceTabSlashOrEmptyWithBackslashesBeforeQuotesDoubl
 }
 
 TEST(NsisArgument, ComesBackUnchangedThroughTheCommandLine) {
-  std::vector<std::string> arguments = {"plain", "",         "C:\\My Files\\", "a\"b",
-                                        "x y",   "a\\\\\"b", "/P",             "tail\\"};
+  std::vector<std::string> arguments = {"plain",    "",   "C:\\My Files\\", "a\"b", "x y",
+                                        "a\\\\\"b", "/P", "tail\\"};
   std::vector<std::string> escaped;
   for (const auto& a : arguments) escaped.push_back(vurn::update::escape_nsis_argument(a));
   EXPECT_EQ(vurn::shell::split_windows_parameters(vurn::update::join_parameters(escaped)),

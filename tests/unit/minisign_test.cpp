@@ -102,7 +102,8 @@ TEST_F(Minisign, ReportsBadTextsOfSignatureAndKey) {
   };
   const Case cases[] = {
       {"not base64!", good_key, "Invalid symbol 32, offset 3."},
-      {good_sig + "\n", good_key, "Invalid symbol 10, offset " + std::to_string(good_sig.size()) + "."},
+      {good_sig + "\n", good_key,
+       "Invalid symbol 10, offset " + std::to_string(good_sig.size()) + "."},
       {good_sig, "QR==", "Invalid last symbol 82, offset 1."},
       {good_sig.substr(0, good_sig.size() - 1), good_key, "Invalid padding"},
       {not_utf8, good_key,
@@ -111,9 +112,11 @@ TEST_F(Minisign, ReportsBadTextsOfSignatureAndKey) {
            "must be the contents of the signature file made by the packaging tool, as a "
            "string."},
       {encode_base64("hello"), good_key, "Invalid encoding in minisign data"},
-      {edited(good_sig, [](std::string& t) { t.replace(t.find("\ntrusted comment: ") + 1, 7, "comment"); }),
+      {edited(good_sig,
+              [](std::string& t) { t.replace(t.find("\ntrusted comment: ") + 1, 7, "comment"); }),
        good_key, "Invalid encoding in minisign data"},
-      {good_sig, encode_base64("untrusted comment: x\nRWQ=\n"), "Invalid encoding in minisign data"},
+      {good_sig, encode_base64("untrusted comment: x\nRWQ=\n"),
+       "Invalid encoding in minisign data"},
       {with_algorithm(good_sig, "EX"), good_key,
        "This signature algorithm is not supported by this implementation"},
       {good_sig, with_algorithm(good_key, "EC"), "Unexpected signature algorithm"},

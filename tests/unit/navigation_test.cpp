@@ -81,9 +81,9 @@ TEST(NavigationHook, HandsRefusedWebMailAndPhoneUrlsToTheBrowser) {
 TEST(NavigationHook, OtherSchemesAreRefusedWithoutLaunching) {
   Launcher launcher;
   auto hook = make_navigation_hook("vurn.example", launcher.fn());
-  for (const char* url : {"about:blank", "data:text/html,<b>x</b>", "file:///etc/passwd",
-                          "javascript:alert(1)", "vurn-app://open", "ftp://evil.test/",
-                          "blob:https://vurn.example/1234", "ws://evil.test/"})
+  for (const char* url :
+       {"about:blank", "data:text/html,<b>x</b>", "file:///etc/passwd", "javascript:alert(1)",
+        "vurn-app://open", "ftp://evil.test/", "blob:https://vurn.example/1234", "ws://evil.test/"})
     EXPECT_EQ(hook(url), refuse) << url;
   EXPECT_TRUE(launcher.opened.empty());
 }

@@ -21,8 +21,8 @@ class OpenUrl : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
     start([](vurn::app::Application& app) {
-      app.add_facility(std::make_unique<OpenerFacility>(true, app.settings().access_policy,
-                                                        app.system()));
+      app.add_facility(
+          std::make_unique<OpenerFacility>(true, app.settings().access_policy, app.system()));
     });
   }
 
@@ -35,8 +35,8 @@ class OpenUrl : public vurn::test::CommandFixture {
 };
 
 TEST_F(OpenUrl, WebMailAndPhoneAddressesOpenWithTheDefaultHandler) {
-  for (const char* url : {"https://example.com/a?b#c", "http://x.test", "mailto:a@b.test",
-                          "tel:+4912345"}) {
+  for (const char* url :
+       {"https://example.com/a?b#c", "http://x.test", "mailto:a@b.test", "tel:+4912345"}) {
     auto answer = open({{"url", url}});
     EXPECT_TRUE(answer.success) << url << ": " << answer.value;
     EXPECT_EQ(answer.value, nullptr);

@@ -48,7 +48,8 @@ TEST(OpenerAllowList, AnyNamedProgramIsRefused) {
   for (const char* with : {"firefox", "", "xdg-open", "https://*"}) {
     auto ok = (*policy)->opener_allows("https://vurn.example/", with);
     ASSERT_FALSE(ok) << with;
-    EXPECT_EQ(ok.error(), std::string("Not allowed to open url https://vurn.example/ with ") + with);
+    EXPECT_EQ(ok.error(),
+              std::string("Not allowed to open url https://vurn.example/ with ") + with);
   }
 }
 

@@ -104,8 +104,9 @@ TEST(PageMessage, ReadsEveryFieldOfTheAddressDecoded) {
   EXPECT_EQ(call->blobs[1].upload, "u3");
   EXPECT_EQ(call->blobs[1].pointer, "");
 
-  auto bytes = call_of("https://vurn.example\nt\nvurn-ipc://localhost/x?ok=1&err=2&kind=bytes&key=K"
-                       "&blobs=%5B%5D\nab");
+  auto bytes = call_of(
+      "https://vurn.example\nt\nvurn-ipc://localhost/x?ok=1&err=2&kind=bytes&key=K"
+      "&blobs=%5B%5D\nab");
   EXPECT_EQ(bytes.kind, ArgumentKind::bytes);
   EXPECT_EQ(bytes.body, "ab");
 }
@@ -148,8 +149,8 @@ TEST(PageMessage, RefusesCallFieldsOutOfForm) {
        "invalid blob reference"},
   };
   for (const auto& c : cases) {
-    auto read = read_page_message(std::string(c.origin) + "\nt\nvurn-ipc://localhost/x?" +
-                                  c.query + "&key=K\n{}");
+    auto read = read_page_message(std::string(c.origin) + "\nt\nvurn-ipc://localhost/x?" + c.query +
+                                  "&key=K\n{}");
     ASSERT_TRUE(read) << c.query;
     EXPECT_EQ(read->invoke_key, "K") << c.query;
     auto& call = std::get<Result<CallRequest>>(read->content);
@@ -160,12 +161,11 @@ TEST(PageMessage, RefusesCallFieldsOutOfForm) {
 
 TEST(PageMessage, RefusesMessagesOutOfForm) {
   for (std::string_view message : {
-           "",
-           "https://vurn.example",
-           "https://vurn.example\nt\nvurn-ipc://localhost/x",  // no body line
-           "https://vurn.example\nx\nvurn-ipc://localhost/x\n{}",  // unknown form
+           "", "https://vurn.example",
+           "https://vurn.example\nt\nvurn-ipc://localhost/x",            // no body line
+           "https://vurn.example\nx\nvurn-ipc://localhost/x\n{}",        // unknown form
            "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xc4\x80",  // not one byte
-           "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xff",  // not UTF-8
+           "https://vurn.example\nb\nvurn-ipc://localhost/x\n\xff",      // not UTF-8
        }) {
     EXPECT_FALSE(read_page_message(std::string(message))) << message;
   }

@@ -69,10 +69,10 @@ TEST(RemotePagePattern, HostOrPortThatMakeNoOriginFail) {
     const char* host;
     const char* port;
   };
-  for (auto [host, port] : {Case{"", ""}, Case{"vurn.example/x", ""}, Case{"a@vurn.example", ""},
-                            Case{"vurn.example:8443", ""}, Case{"vurn example", ""},
-                            Case{"vurn.example", "65536"}, Case{"vurn.example", "-1"},
-                            Case{"vurn.example", "84x"}})
+  for (auto [host, port] :
+       {Case{"", ""}, Case{"vurn.example/x", ""}, Case{"a@vurn.example", ""},
+        Case{"vurn.example:8443", ""}, Case{"vurn example", ""}, Case{"vurn.example", "65536"},
+        Case{"vurn.example", "-1"}, Case{"vurn.example", "84x"}})
     EXPECT_FALSE(RemotePagePattern::build(host, port)) << host << " " << port;
 }
 

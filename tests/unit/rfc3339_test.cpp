@@ -42,10 +42,8 @@ TEST(Rfc3339, ReformatsAsWritten) {
 
 TEST(Rfc3339, FormattingFailsOnlyOutsideWhatTheFormCanHold) {
   const DateTime cases[] = {
-      {10000, 1, 1, 0, 0, 0, 0, 0},
-      {-1, 12, 31, 0, 0, 0, 0, 0},
-      {2024, 5, 1, 12, 0, 0, 0, 24 * 60},
-      {2024, 5, 1, 12, 0, 0, 1'000'000'000, 0},
+      {10000, 1, 1, 0, 0, 0, 0, 0},       {-1, 12, 31, 0, 0, 0, 0, 0},
+      {2024, 5, 1, 12, 0, 0, 0, 24 * 60}, {2024, 5, 1, 12, 0, 0, 1'000'000'000, 0},
       {2024, 13, 1, 12, 0, 0, 0, 0},
   };
   for (const auto& t : cases) EXPECT_EQ(format_rfc3339(t).error(), "Failed to format date");

@@ -11,9 +11,9 @@
 
 namespace {
 
+using nlohmann::json;
 using vurn::shell::FileLocation;
 using vurn::test::Answer;
-using nlohmann::json;
 
 class SaveFile : public vurn::test::CommandFixture {
  protected:
@@ -24,9 +24,7 @@ class SaveFile : public vurn::test::CommandFixture {
   }
 
   // Dispatches save_file as the bridge would.
-  void save(json arguments) {
-    route(call("save_file", std::move(arguments)));
-  }
+  void save(json arguments) { route(call("save_file", std::move(arguments))); }
 
   // Answers the `index`-th dialog with `chosen`, or cancels it.
   void choose(std::optional<std::vector<FileLocation>> chosen, std::size_t index = 0) {
@@ -193,8 +191,11 @@ TEST(SaveFileDialog, OneFilterNamedAfterTheUpperCasedExtension) {
 #else
   const char* sharp_s_upper = "STRASSE";
 #endif
-  const Case cases[] = {{"pdf", "PDF"}, {"tar.gz", "TAR.GZ"}, {".csv", ".CSV"},
-                        {"straße", sharp_s_upper}, {"ǆ", "Ǆ"}};
+  const Case cases[] = {{"pdf", "PDF"},
+                        {"tar.gz", "TAR.GZ"},
+                        {".csv", ".CSV"},
+                        {"straße", sharp_s_upper},
+                        {"ǆ", "Ǆ"}};
   for (const auto& c : cases) {
     auto request = vurn::commands::save_file_dialog_request("report", c.extension);
     EXPECT_EQ(request.kind, vurn::shell::FileDialogKind::save);

@@ -16,13 +16,34 @@ Version v(const char* text) {
 
 // Ascending; every earlier entry orders before every later one.
 const char* const ascending[] = {
-    "0.2.5",           "0.2.6-rc.1",      "0.2.6",          "0.2.7",
-    "1.0.0-alpha",     "1.0.0-alpha+b",   "1.0.0-alpha.1",  "1.0.0-alpha.beta",
-    "1.0.0-beta",      "1.0.0-beta.2",    "1.0.0-beta.11",  "1.0.0-rc.1",
-    "1.0.0-rc.1+build", "1.0.0",          "1.0.0+0",        "1.0.0+00",
-    "1.0.0+1",         "1.0.0+01",        "1.0.0+2",        "1.0.0+10",
-    "1.0.0+10.a",      "1.0.0+a",         "1.0.0+b",        "1.0.1",
-    "1.1.0",           "2.0.0",           "10.0.0",         "18446744073709551615.0.0",
+    "0.2.5",
+    "0.2.6-rc.1",
+    "0.2.6",
+    "0.2.7",
+    "1.0.0-alpha",
+    "1.0.0-alpha+b",
+    "1.0.0-alpha.1",
+    "1.0.0-alpha.beta",
+    "1.0.0-beta",
+    "1.0.0-beta.2",
+    "1.0.0-beta.11",
+    "1.0.0-rc.1",
+    "1.0.0-rc.1+build",
+    "1.0.0",
+    "1.0.0+0",
+    "1.0.0+00",
+    "1.0.0+1",
+    "1.0.0+01",
+    "1.0.0+2",
+    "1.0.0+10",
+    "1.0.0+10.a",
+    "1.0.0+a",
+    "1.0.0+b",
+    "1.0.1",
+    "1.1.0",
+    "2.0.0",
+    "10.0.0",
+    "18446744073709551615.0.0",
 };
 
 TEST(VersionOrdering, FollowsPrecedenceThenBuildMetadata) {
@@ -39,9 +60,9 @@ TEST(VersionOrdering, FollowsPrecedenceThenBuildMetadata) {
 }
 
 TEST(VersionParsing, AcceptsSemanticVersionsAndPrintsThemBack) {
-  for (const char* text : {"0.0.0", "0.2.6", "1.0.0-0.3.7", "1.0.0-x.7.z.92", "1.0.0-x-y--z",
-                           "1.0.0+20130313144700", "1.0.0-beta+exp.sha.5114f85",
-                           "1.0.0+001", "1.0.0-rc-1+build-1"})
+  for (const char* text :
+       {"0.0.0", "0.2.6", "1.0.0-0.3.7", "1.0.0-x.7.z.92", "1.0.0-x-y--z", "1.0.0+20130313144700",
+        "1.0.0-beta+exp.sha.5114f85", "1.0.0+001", "1.0.0-rc-1+build-1"})
     EXPECT_EQ(v(text).to_string(), text);
   auto parsed = v("1.2.3-rc.1+b.7");
   EXPECT_EQ(parsed.major, 1u);
@@ -52,10 +73,14 @@ TEST(VersionParsing, AcceptsSemanticVersionsAndPrintsThemBack) {
 }
 
 TEST(VersionParsing, RefusesWhatIsNotASemanticVersion) {
-  for (const char* text :
-       {"", "1", "1.2", "1.2.3.4", "v1.2.3", " 1.2.3", "1.2.3 ", "01.2.3", "1.02.3", "1.2.03",
-        "1.2.3-", "1.2.3+", "1.2.3-01", "1.2.3-a..b", "1.2.3+a..b", "1.2.3-a_b", "1.2.3+a/b",
-        "-1.2.3", "+1.2.3", "1.2.x", "18446744073709551616.0.0", "1..3"})
+  for (const char* text : {"",          "1",          "1.2",
+                           "1.2.3.4",   "v1.2.3",     " 1.2.3",
+                           "1.2.3 ",    "01.2.3",     "1.02.3",
+                           "1.2.03",    "1.2.3-",     "1.2.3+",
+                           "1.2.3-01",  "1.2.3-a..b", "1.2.3+a..b",
+                           "1.2.3-a_b", "1.2.3+a/b",  "-1.2.3",
+                           "+1.2.3",    "1.2.x",      "18446744073709551616.0.0",
+                           "1..3"})
     EXPECT_FALSE(parse_version(text)) << text;
 }
 

@@ -32,9 +32,8 @@ TEST(CompiledSettings, UpdaterSettingsNameTheFeedAndKey) {
   input.service_port = "";
   auto settings = build_compiled_settings(input);
   ASSERT_TRUE(settings);
-  nlohmann::json expected = {
-      {"endpoints", {"https://vurn.example/downloads/desktop/latest.json"}},
-      {"pubkey", input.update_pubkey}};
+  nlohmann::json expected = {{"endpoints", {"https://vurn.example/downloads/desktop/latest.json"}},
+                             {"pubkey", input.update_pubkey}};
   EXPECT_EQ(settings->updater, expected);
   EXPECT_EQ(settings->service.dashboard_url(), "https://vurn.example/dashboard");
   EXPECT_EQ(settings->updater["pubkey"].get<std::string>().size(), 152u);
@@ -60,7 +59,9 @@ TEST(CompiledSettings, TheServiceHostIsCanonicalForEveryDecisionBasedOnIt) {
       {"%76urn.example", "vurn.example"},
       {"0x7f.1", "127.0.0.1"},
       {"[0:0::1]", "[::1]"},
-      {"b\xc3\xbc" "cher.example", "xn--bcher-kva.example"},
+      {"b\xc3\xbc"
+       "cher.example",
+       "xn--bcher-kva.example"},
   };
   auto input = vurn::app::build_time_settings_input();
   for (const auto& [built_in, canonical] : cases) {
@@ -69,7 +70,8 @@ TEST(CompiledSettings, TheServiceHostIsCanonicalForEveryDecisionBasedOnIt) {
     ASSERT_TRUE(settings) << built_in << ": " << settings.error();
     const std::string& host = settings->service.host;
     EXPECT_EQ(host, canonical) << built_in;
-    EXPECT_EQ(settings->service.dashboard_url(), "https://" + std::string(canonical) + "/dashboard");
+    EXPECT_EQ(settings->service.dashboard_url(),
+              "https://" + std::string(canonical) + "/dashboard");
 
     auto page = vurn::codec::parse_url(settings->service.dashboard_url());
     ASSERT_TRUE(page) << page.error();

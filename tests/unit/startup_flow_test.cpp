@@ -70,11 +70,11 @@ class StartupUpdate : public UpdateFeedSuite {
     auto file = temp / "package";
     vurn::test::write_file(file, package);
     server_->route("/pkg", Route{.body_file = file});
-    json entry = {{"url", server_->url("/pkg")}, {"signature", signature.value_or(key_->sign(package))}};
-    server_->route("/latest.json",
-                   Route{.body = json{{"version", "0.2.7"},
-                                      {"platforms", {{"linux-x86_64", entry}}}}
-                                     .dump()});
+    json entry = {{"url", server_->url("/pkg")},
+                  {"signature", signature.value_or(key_->sign(package))}};
+    server_->route(
+        "/latest.json",
+        Route{.body = json{{"version", "0.2.7"}, {"platforms", {{"linux-x86_64", entry}}}}.dump()});
   }
 
   // Runs the application with the startup task as its setup step, on this
@@ -93,11 +93,11 @@ class StartupUpdate : public UpdateFeedSuite {
     }
     app->set_setup([&updater](vurn::app::Application& app) -> vurn::Result<void> {
       vurn::commands::DialogPresenter presenter(app, app.dialogs());
-      vurn::update::run_startup_update(
-          *updater, {.ask = [&](vurn::shell::MessageRequest request) {
-                       return presenter.ask(std::move(request));
-                     },
-                     .restart = [&app] { app.restart(); }});
+      vurn::update::run_startup_update(*updater, {.ask =
+                                                      [&](vurn::shell::MessageRequest request) {
+                                                        return presenter.ask(std::move(request));
+                                                      },
+                                                  .restart = [&app] { app.restart(); }});
       return {};
     });
     testing::internal::CaptureStderr();

@@ -13,11 +13,10 @@ namespace {
 TEST(Startup, RegistersTheFiveFacilitiesInOrder) {
   auto settings = vurn::app::build_compiled_settings();
   ASSERT_TRUE(settings) << settings.error();
-  auto app = std::make_shared<vurn::app::Application>(
-      std::move(*settings), std::make_unique<vurn::test::FakePlatform>());
+  auto app = std::make_shared<vurn::app::Application>(std::move(*settings),
+                                                      std::make_unique<vurn::test::FakePlatform>());
   ASSERT_TRUE(vurn::app::assemble(*app));
-  std::vector<std::string_view> expected{"opener", "window-state", "updater", "dialog",
-                                         "process"};
+  std::vector<std::string_view> expected{"opener", "window-state", "updater", "dialog", "process"};
   EXPECT_EQ(app->facility_names(), expected);
 }
 
@@ -27,8 +26,8 @@ TEST(Startup, EveryCommandThePolicyAllowsIsInTheTable) {
   auto settings = vurn::app::build_compiled_settings();
   ASSERT_TRUE(settings) << settings.error();
   auto policy = settings->access_policy;
-  auto app = std::make_shared<vurn::app::Application>(
-      std::move(*settings), std::make_unique<vurn::test::FakePlatform>());
+  auto app = std::make_shared<vurn::app::Application>(std::move(*settings),
+                                                      std::make_unique<vurn::test::FakePlatform>());
   ASSERT_TRUE(vurn::app::assemble(*app));
   ASSERT_FALSE(policy->allowed().empty());
   for (const auto& [key, entries] : policy->allowed())
@@ -45,10 +44,10 @@ class ThrowingPlatform : public vurn::test::FakePlatform {
 // An exception is a failed start like any other: one line, exit 101, no abort.
 TEST(StartupDeathTest, AnExceptionThatEscapesTheStartStopsWith101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(vurn::app::start(std::make_unique<ThrowingPlatform>()),
-              testing::ExitedWithCode(101), "^thread 'main' failed: no display to open\n$");
-  EXPECT_EXIT(vurn::app::guard_main_thread([]() -> int { throw 7; }),
-              testing::ExitedWithCode(101), "^thread 'main' failed: an exception of unknown type\n$");
+  EXPECT_EXIT(vurn::app::start(std::make_unique<ThrowingPlatform>()), testing::ExitedWithCode(101),
+              "^thread 'main' failed: no display to open\n$");
+  EXPECT_EXIT(vurn::app::guard_main_thread([]() -> int { throw 7; }), testing::ExitedWithCode(101),
+              "^thread 'main' failed: an exception of unknown type\n$");
 }
 
 TEST(StartupDeathTest, AnExceptionAtANoexceptFrameStopsWith101) {

@@ -94,8 +94,8 @@ TEST_F(UpdateCheck, FallsBackToThePlainTargetKeyAndNormalisesTheVersion) {
 
 TEST_F(UpdateCheck, PrefersTheKeyWithTheInstallerKind) {
   serve("/feed", {{"version", "0.2.7"},
-                  {"platforms", {{"windows-x86_64", entry("plain")},
-                                 {"windows-x86_64-nsis", entry("nsis")}}}});
+                  {"platforms",
+                   {{"windows-x86_64", entry("plain")}, {"windows-x86_64-nsis", entry("nsis")}}}});
   auto result = check_for_update(updater({"/feed"}));
   ASSERT_TRUE(result && *result);
   EXPECT_EQ((*result)->download_url, "https://downloads.example/nsis");
@@ -141,11 +141,11 @@ struct VersionCase {
 
 TEST_F(UpdateCheck, OffersOnlyWhatTheVersionRuleAllows) {
   const VersionCase cases[] = {
-      {"0.2.6", "0.2.6", false, false},      {"0.2.6", "0.2.5", false, false},
-      {"0.2.6", "0.2.7", false, true},       {"0.2.6", "0.2.6-rc.1", false, false},
-      {"0.2.6-rc.1", "0.2.6", false, true},  {"1.0.0+1", "1.0.0+2", false, true},
-      {"1.0.0+2", "1.0.0+1", false, false},  {"0.2.6", "0.2.5", true, true},
-      {"0.2.6", "0.2.6", true, false},       {"0.2.6", "0.2.6+build", true, true},
+      {"0.2.6", "0.2.6", false, false},     {"0.2.6", "0.2.5", false, false},
+      {"0.2.6", "0.2.7", false, true},      {"0.2.6", "0.2.6-rc.1", false, false},
+      {"0.2.6-rc.1", "0.2.6", false, true}, {"1.0.0+1", "1.0.0+2", false, true},
+      {"1.0.0+2", "1.0.0+1", false, false}, {"0.2.6", "0.2.5", true, true},
+      {"0.2.6", "0.2.6", true, false},      {"0.2.6", "0.2.6+build", true, true},
   };
   for (const auto& c : cases) {
     serve("/feed", {{"version", c.offered}, {"platforms", {{"windows-x86_64", entry("x")}}}});
@@ -166,7 +166,9 @@ TEST_F(UpdateCheck, ReportsAnInvalidManifest) {
        "the `url` field was not set on the updater response"},
       {{{"version", "0.2.7"}, {"url", "https://downloads.example/x"}},
        "the `signature` field was not set on the updater response"},
-      {{{"version", "0.2.7"}, {"pub_date", "2024-13-01T00:00:00Z"}, {"url", "https://d/x"},
+      {{{"version", "0.2.7"},
+        {"pub_date", "2024-13-01T00:00:00Z"},
+        {"url", "https://d/x"},
         {"signature", "s"}},
        "invalid value for `pub_date`: month out of range"},
       {{{"version", "0.2"}, {"url", "https://d/x"}, {"signature", "s"}},
@@ -278,9 +280,10 @@ TEST_F(UpdateCheck, TimeoutEndsASlowRequest) {
 TEST_F(UpdateCheck, FollowsRedirectsToHttpsOnlyAndAtMostTen) {
   server_->route("/feed", Route{.status = 204, .content_length = "none"});
   for (int i = 0; i < 11; ++i)
-    server_->route("/r" + std::to_string(i),
-                   Route{.status = 302,
-                         .headers = {{"Location", i == 10 ? "/feed" : "/r" + std::to_string(i + 1)}}});
+    server_->route(
+        "/r" + std::to_string(i),
+        Route{.status = 302,
+              .headers = {{"Location", i == 10 ? "/feed" : "/r" + std::to_string(i + 1)}}});
   auto ten = check_for_update(updater({"/r1"}));
   EXPECT_TRUE(ten && !*ten) << (ten ? "update" : ten.error());
   auto eleven = check_for_update(updater({"/r0"}));

@@ -47,13 +47,13 @@ class UpdateDownload : public vurn::test::UpdateFeedSuite {
     std::vector<std::string> events;
     std::size_t received = 0;
     DownloadCallbacks callbacks() {
-      return {.on_chunk =
-                  [this](std::size_t length, std::optional<std::uint64_t> total) {
-                    received += length;
-                    events.push_back("chunk " +
-                                     (total ? std::to_string(*total) : std::string("none")));
-                  },
-              .on_finished = [this] { events.push_back("finished"); }};
+      return {
+          .on_chunk =
+              [this](std::size_t length, std::optional<std::uint64_t> total) {
+                received += length;
+                events.push_back("chunk " + (total ? std::to_string(*total) : std::string("none")));
+              },
+          .on_finished = [this] { events.push_back("finished"); }};
     }
   };
 

@@ -30,8 +30,8 @@ using vurn::test::ProcessExited;
 using vurn::test::Route;
 using vurn::test::TempDir;
 using vurn::test::TestServer;
-using vurn::update::UpdateRecord;
 using vurn::update::Updater;
+using vurn::update::UpdateRecord;
 using namespace std::chrono_literals;
 
 constexpr auto short_timeout = 300ms;
@@ -80,8 +80,8 @@ const Fault faults[] = {
      "timed out", "timed out"},
     {"redirects to itself", Route{.status = 302, .headers = {{"Location", "/bad"}}},
      "Maximum (10) redirects followed", "Maximum (10) redirects followed", false, ends_by_itself},
-    {"shows a certificate for another host", Route{.body = "{}"}, "certificate",
-     "certificate", true, ends_by_itself},
+    {"shows a certificate for another host", Route{.body = "{}"}, "certificate", "certificate",
+     true, ends_by_itself},
 };
 
 class UpdateFaults : public vurn::test::UpdateFeedSuite {

@@ -36,7 +36,9 @@ class ZipExtraction : public testing::Test {
 };
 
 TEST_F(ZipExtraction, WritesEveryEntryBelowTheDirectory) {
-  auto zip = make_zip({{"setup.exe", "MZ setup"}, {"docs/", ""}, {"docs/readme.txt", "hello"},
+  auto zip = make_zip({{"setup.exe", "MZ setup"},
+                       {"docs/", ""},
+                       {"docs/readme.txt", "hello"},
                        {"./nested/deeper/file", "x"}});
   auto ok = vurn::update::extract_zip(zip, target);
   ASSERT_TRUE(ok) << ok.error();
@@ -56,9 +58,9 @@ TEST_F(ZipExtraction, RefusesEntriesThatLeadOutsideAndWritesNothing) {
        "invalid Zip archive: entry `docs\\..\\..\\escaped.exe` leads outside the extraction "
        "directory"},
       {{(root / "escaped.exe").string(), "MZ"},
-       "invalid Zip archive: entry `" + (root / "escaped.exe").string() +
-           "` has an absolute path"},
-      {{"C:\\escaped.exe", "MZ"}, "invalid Zip archive: entry `C:\\escaped.exe` has an absolute path"},
+       "invalid Zip archive: entry `" + (root / "escaped.exe").string() + "` has an absolute path"},
+      {{"C:\\escaped.exe", "MZ"},
+       "invalid Zip archive: entry `C:\\escaped.exe` has an absolute path"},
       {{"link", "/etc", true}, "invalid Zip archive: entry `link` is a symbolic link"},
   };
   for (const auto& [hostile, error] : cases) {
@@ -83,8 +85,7 @@ TEST_F(ZipExtraction, ReportsDamagedAndUnsupportedArchives) {
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().starts_with("invalid Zip archive: ")) << broken.error();
 
-  auto encrypted = vurn::update::extract_zip(
-      make_zip({{"setup.exe", "MZ", false, true}}), target);
+  auto encrypted = vurn::update::extract_zip(make_zip({{"setup.exe", "MZ", false, true}}), target);
   ASSERT_FALSE(encrypted);
   EXPECT_TRUE(encrypted.error().starts_with("unsupported Zip archive: ")) << encrypted.error();
 }

@@ -24,9 +24,9 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+using vurn::test::FakeWindow;
 using vurn::test::Route;
 using vurn::test::TempDir;
-using vurn::test::FakeWindow;
 using vurn::update::UpdaterFacility;
 using namespace std::chrono_literals;
 
@@ -286,9 +286,10 @@ TEST_F(UpdaterPageCommands, CheckOptionsChangeTheRequestAndTheRule) {
 
   server_->reset();
   server_->route("/latest.json", Route{.status = 204, .content_length = "none"});
-  auto headed = run("check", {{"headers", header_pairs({{"X-Channel", "beta"},
-                                                        {"x-channel", "rc"},
-                                                        {"Accept", "text/plain"}})}});
+  auto headed =
+      run("check",
+          {{"headers",
+            header_pairs({{"X-Channel", "beta"}, {"x-channel", "rc"}, {"Accept", "text/plain"}})}});
   ASSERT_TRUE(headed.success) << headed.text;
   auto sent = server_->requests().back()["headers"];
   EXPECT_EQ(sent["x-channel"], "rc");
@@ -393,16 +394,17 @@ TEST_F(UpdaterPageCommands, DownloadHeadersReplaceThoseOfTheCheckForThatDownload
   ASSERT_TRUE(run("download", download_arguments(rid)).success);
   EXPECT_EQ(server_->requests().back()["headers"]["x-check"], "one");
 
-  ASSERT_TRUE(
-      run("download", download_arguments(rid, {{"headers", header_pairs({{"X-Dl", "a"}, {"x-dl", "b"}})}}))
-          .success);
+  ASSERT_TRUE(run("download", download_arguments(
+                                  rid, {{"headers", header_pairs({{"X-Dl", "a"}, {"x-dl", "b"}})}}))
+                  .success);
   auto sent = server_->requests().back()["headers"];
   EXPECT_EQ(sent["x-dl"], "a, b");
   EXPECT_FALSE(sent.contains("x-check"));
   EXPECT_EQ(sent["accept"], "application/octet-stream");
 
   auto requests = server_->requests().size();
-  auto bad = run("download", download_arguments(rid, {{"headers", header_pairs({{"X-Dl", "\x01"}})}}));
+  auto bad =
+      run("download", download_arguments(rid, {{"headers", header_pairs({{"X-Dl", "\x01"}})}}));
   EXPECT_EQ(bad.value(), "failed to parse header value");
   EXPECT_EQ(server_->requests().size(), requests);
 }
@@ -440,13 +442,16 @@ TEST_F(UpdaterPageCommands, ArgumentsOfTheWrongKindFailWithTheBridgesText) {
   const Case cases[] = {
       {"download", json::object(),
        "invalid args `rid` for command `download`: command download missing required key rid"},
-      {"download", {{"rid", 1}},
+      {"download",
+       {{"rid", 1}},
        "invalid args `onEvent` for command `download`: command download missing required key "
        "onEvent"},
-      {"download_and_install", {{"rid", 1}, {"onEvent", "progress"}},
+      {"download_and_install",
+       {{"rid", 1}, {"onEvent", "progress"}},
        "invalid args `onEvent` for command `download_and_install`: invalid value: string "
        "\"progress\", expected a channel created by the page"},
-      {"install", {{"updateRid", 1.5}, {"bytesRid", 2}},
+      {"install",
+       {{"updateRid", 1.5}, {"bytesRid", 2}},
        "invalid args `updateRid` for command `install`: invalid type: floating point `1.5`, "
        "expected u32"},
   };

@@ -30,12 +30,12 @@ TEST(UpdaterSettings, DefaultsWithoutOptionalKeys) {
 }
 
 TEST(UpdaterSettings, ReadsTheWindowsObjectAndBothFlagSpellings) {
-  auto camel = parse_updater_settings(json{{"endpoints", {feed}},
-                                           {"pubkey", "k"},
-                                           {"windows", {{"installMode", "quiet"},
-                                                        {"installerArgs", {"/D=x", "-v"}}}},
-                                           {"dangerousAcceptInvalidCerts", true},
-                                           {"dangerousAcceptInvalidHostnames", true}});
+  auto camel = parse_updater_settings(
+      json{{"endpoints", {feed}},
+           {"pubkey", "k"},
+           {"windows", {{"installMode", "quiet"}, {"installerArgs", {"/D=x", "-v"}}}},
+           {"dangerousAcceptInvalidCerts", true},
+           {"dangerousAcceptInvalidHostnames", true}});
   ASSERT_TRUE(camel) << camel.error();
   EXPECT_EQ(camel->install_mode, InstallMode::quiet);
   EXPECT_EQ(camel->installer_args, (std::vector<std::string>{"/D=x", "-v"}));
@@ -59,8 +59,7 @@ TEST(UpdaterSettings, RefusesBadSettings) {
   const std::string https_only =
       "The configured updater endpoint must use a secure protocol like `https`.";
   const std::pair<json, std::string> cases[] = {
-      {json{{"endpoints", {feed, "http://vurn.example/latest.json"}}, {"pubkey", "k"}},
-       https_only},
+      {json{{"endpoints", {feed, "http://vurn.example/latest.json"}}, {"pubkey", "k"}}, https_only},
       {json{{"endpoints", {"HTTPS-not://x"}}, {"pubkey", "k"}}, https_only},
       {json{{"endpoints", {feed}}}, "missing field `pubkey`"},
       {json{{"endpoints", feed}, {"pubkey", "k"}},

@@ -93,7 +93,10 @@ TEST(ParseUrl, EmptyQueryAndFragmentDifferFromNone) {
 // Bytes that are not UTF-8 (which a JavaScript string cannot carry) are
 // read as U+FFFD, as a text decoder reads them.
 TEST(ParseUrl, IllFormedUtf8BecomesReplacementCharacters) {
-  auto url = parse_url("https://vurn.example/a\xFF" "b\xE2\x98" "c");
+  auto url = parse_url(
+      "https://vurn.example/a\xFF"
+      "b\xE2\x98"
+      "c");
   ASSERT_TRUE(url);
   EXPECT_EQ(url->path, "/a%EF%BF%BDb%EF%BF%BDc");
   EXPECT_FALSE(parse_url("https://vurn\xFF.example/"));
@@ -104,14 +107,17 @@ TEST(ParseUrl, IllFormedUtf8BecomesReplacementCharacters) {
 // URL Standard asks; Node 20 checks it only for labels that start with a
 // right-to-left character, so these are not in its table.
 TEST(ParseUrl, RightToLeftLabelsFollowTheBidiRule) {
-  if (!vurn::test::system_idna_follows_uts46()) GTEST_SKIP() << "the system's IDNA skips the bidi rule";
+  if (!vurn::test::system_idna_follows_uts46())
+    GTEST_SKIP() << "the system's IDNA skips the bidi rule";
   struct Case {
     const char* input;
     const char* href;  // nullptr: does not parse
   };
   for (auto [input, href] : {
            Case{"https://\xD7\x90\xD7\x91.example/", "https://xn--4dbc.example/"},
-           Case{"https://\xD7\x90" "a.example/", nullptr},
+           Case{"https://\xD7\x90"
+                "a.example/",
+                nullptr},
            Case{"https://a\xD7\x90.example/", nullptr},
            Case{"https://\xD9\xA1.example/", nullptr},
        }) {

@@ -34,8 +34,8 @@ TEST(Utf8, MakesTextWellFormedOneReplacementPerLongestBrokenPrefix) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
-      {"a\xe2\x82z", "a\xef\xbf\xbdz"},             // truncated: one replacement
-      {"\xf0\x9f\x98", "\xef\xbf\xbd"},             // truncated at the end
+      {"a\xe2\x82z", "a\xef\xbf\xbdz"},                          // truncated: one replacement
+      {"\xf0\x9f\x98", "\xef\xbf\xbd"},                          // truncated at the end
       {"\xe0\x80\xaf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // overlong: each byte
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate: each byte
       {"\xc0\xaf\xff", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
@@ -54,8 +54,12 @@ TEST(Utf8, ConvertsFromUtf16WithReplacementForUnpairedSurrogates) {
   const std::u16string lone_high = u"a" + std::u16string(1, 0xD83D) + u"b";
   const std::u16string lone_low = std::u16string(1, 0xDE00) + u"c";
   const std::u16string high_at_end = u"d" + std::u16string(1, 0xD83D);
-  EXPECT_EQ(utf16_to_utf8(lone_high), "a\xef\xbf\xbd" "b");
-  EXPECT_EQ(utf16_to_utf8(lone_low), "\xef\xbf\xbd" "c");
+  EXPECT_EQ(utf16_to_utf8(lone_high),
+            "a\xef\xbf\xbd"
+            "b");
+  EXPECT_EQ(utf16_to_utf8(lone_low),
+            "\xef\xbf\xbd"
+            "c");
   EXPECT_EQ(utf16_to_utf8(high_at_end), "d\xef\xbf\xbd");
 }
 

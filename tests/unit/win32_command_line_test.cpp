@@ -28,9 +28,20 @@ TEST(Win32CommandLine, QuotesOnlyWhatTheParserWouldSplitOrStrip) {
 }
 
 TEST(Win32CommandLine, ArgumentsComeBackUnchangedThroughTheParser) {
-  const std::vector<std::string> arguments = {
-      "plain", "", "two words", "C:\\My Files\\", "a\"b", "\"", "\\", "\\\\\"", "x\\\\",
-      "  ", "quote at end\"", "\"\"", "\xf0\x9f\x98\x80 emoji", "\t"};
+  const std::vector<std::string> arguments = {"plain",
+                                              "",
+                                              "two words",
+                                              "C:\\My Files\\",
+                                              "a\"b",
+                                              "\"",
+                                              "\\",
+                                              "\\\\\"",
+                                              "x\\\\",
+                                              "  ",
+                                              "quote at end\"",
+                                              "\"\"",
+                                              "\xf0\x9f\x98\x80 emoji",
+                                              "\t"};
   EXPECT_EQ(vurn::shell::split_windows_parameters(join_arguments(arguments)), arguments);
 }
 

@@ -101,8 +101,8 @@ class RecordingHost final : public shell::Host {
     auto* request = std::get_if<Result<bridge::CallRequest>>(&message->content);
     if (!request || !*request) return;
     call_windows.push_back(window);
-    calls.push_back(ReadCall{std::move(**request), std::move(message->invoke_key),
-                             std::move(call.reply)});
+    calls.push_back(
+        ReadCall{std::move(**request), std::move(message->invoke_key), std::move(call.reply)});
   }
 
   std::vector<std::string> scripts;

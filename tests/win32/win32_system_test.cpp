@@ -91,9 +91,8 @@ TEST(Win32System, ReplaceFileRemovesOnlyOldLeftOverSiblings) {
   age_by_minutes(folder.path() / "f.json.longer1", 2);
   age_by_minutes(folder.path() / "g.json.Old789", 2);
   ASSERT_TRUE(Win32System().replace_file(file, "new"));
-  EXPECT_EQ(names_in(folder.path()),
-            (std::vector<std::string>{"f.json", "f.json.New456", "f.json.longer1",
-                                      "g.json.Old789"}));
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"f.json", "f.json.New456",
+                                                               "f.json.longer1", "g.json.Old789"}));
 }
 
 TEST(Win32System, ExecutablePathIsThisProgram) {
@@ -114,9 +113,20 @@ std::vector<std::string> parsed_by_system(const std::string& line) {
   return out;
 }
 
-const std::vector<std::string> awkward_arguments = {
-    "plain", "", "two words", "C:\\My Files\\", "a\"b", "\"", "\\", "\\\\\"", "x\\\\",
-    "/P", "--flag=va lue", "caf\xc3\xa9 \xf0\x9f\x98\x80", "\t", "end\\"};
+const std::vector<std::string> awkward_arguments = {"plain",
+                                                    "",
+                                                    "two words",
+                                                    "C:\\My Files\\",
+                                                    "a\"b",
+                                                    "\"",
+                                                    "\\",
+                                                    "\\\\\"",
+                                                    "x\\\\",
+                                                    "/P",
+                                                    "--flag=va lue",
+                                                    "caf\xc3\xa9 \xf0\x9f\x98\x80",
+                                                    "\t",
+                                                    "end\\"};
 
 TEST(Win32System, CommandLineComesBackUnchangedFromTheSystemsParser) {
   const std::string program = "C:\\Program Files\\Vurn\\vurn.exe";
@@ -137,9 +147,8 @@ TEST(Win32System, StartInstallerOpensTheFileWithTheParameterString) {
   Win32System system;
   auto program = system.executable_path();
   ASSERT_TRUE(program);
-  auto seen = arguments_seen_by_child([&] {
-    return system.start_installer(*program, "/P /R /UPDATE /ARGS \"C:\\My Files\\\\\"");
-  });
+  auto seen = arguments_seen_by_child(
+      [&] { return system.start_installer(*program, "/P /R /UPDATE /ARGS \"C:\\My Files\\\\\""); });
   ASSERT_TRUE(seen) << seen.error();
   EXPECT_EQ(*seen, (std::vector<std::string>{"/P", "/R", "/UPDATE", "/ARGS", "C:\\My Files\\"}));
 }

@@ -28,8 +28,7 @@ constexpr char cert_a_crlf[] =
     "-----BEGIN CERTIFICATE-----\r\nMIIBAAAAQUJDRA==\r\n-----END CERTIFICATE-----\r\n";
 constexpr char cert_b[] = "-----BEGIN CERTIFICATE-----\nMIIBBBBB\n-----END CERTIFICATE-----\n";
 
-constexpr char call_address[] =
-    "vurn-ipc://localhost/print_page?ok=11&err=12&kind=json&key=KEY";
+constexpr char call_address[] = "vurn-ipc://localhost/print_page?ok=11&err=12&kind=json&key=KEY";
 
 struct Fixture {
   explicit Fixture(WebViewConfig config = default_config()) {
@@ -70,8 +69,7 @@ TEST(Win32WebViewHost, EveryScriptIsInForceBeforeTheFirstNavigation) {
   EXPECT_TRUE(f.engine->navigated.empty());
   added[1]();
   EXPECT_EQ(f.engine->navigated, std::vector<std::string>{"https://app.example.com/dashboard"});
-  EXPECT_EQ(f.engine->log,
-            (std::vector<std::string>{"script", "script", "script", "navigate"}));
+  EXPECT_EQ(f.engine->log, (std::vector<std::string>{"script", "script", "script", "navigate"}));
 }
 
 TEST(Win32WebViewHost, ScriptsRunInTheTopLevelDocumentOnlyWithTheRelayFirst) {
@@ -87,16 +85,11 @@ TEST(Win32WebViewHost, ScriptsRunInTheTopLevelDocumentOnlyWithTheRelayFirst) {
 TEST(Win32WebViewHost, SwitchesFollowTheSettingsTable) {
   Fixture f;
   std::vector<std::pair<EngineSwitch, bool>> expected = {
-      {EngineSwitch::status_bar, false},
-      {EngineSwitch::default_context_menus, true},
-      {EngineSwitch::zoom_control, false},
-      {EngineSwitch::pinch_zoom, false},
-      {EngineSwitch::developer_tools, false},
-      {EngineSwitch::scripts, true},
-      {EngineSwitch::web_messages, true},
-      {EngineSwitch::browser_accelerator_keys, true},
-      {EngineSwitch::swipe_navigation, false},
-      {EngineSwitch::external_drop, false},
+      {EngineSwitch::status_bar, false},       {EngineSwitch::default_context_menus, true},
+      {EngineSwitch::zoom_control, false},     {EngineSwitch::pinch_zoom, false},
+      {EngineSwitch::developer_tools, false},  {EngineSwitch::scripts, true},
+      {EngineSwitch::web_messages, true},      {EngineSwitch::browser_accelerator_keys, true},
+      {EngineSwitch::swipe_navigation, false}, {EngineSwitch::external_drop, false},
   };
   EXPECT_EQ(f.engine->switches, expected);
 }
@@ -164,9 +157,9 @@ TEST(Win32WebViewHost, ACallCarriesTheOriginTheEngineReported) {
 TEST(Win32WebViewHost, NothingThePageWritesBecomesTheOrigin) {
   Fixture f;
   // A page that puts an origin of its own where the identifier goes.
-  f.web_view->on_web_message(WebMessage{"https://evil.example.net/", true,
-                                        std::string("https://app.example.com\nt\n") +
-                                            call_address + "\n{}"});
+  f.web_view->on_web_message(
+      WebMessage{"https://evil.example.net/", true,
+                 std::string("https://app.example.com\nt\n") + call_address + "\n{}"});
   // ... or writes one into the address.
   f.post_call("8", "https://evil.example.net/page");
   ASSERT_EQ(f.host.calls.size(), 1u);
@@ -250,8 +243,7 @@ TEST(Win32WebViewHost, TheExtraCertificateIsTrustedForTheServiceHostOnly) {
       {"http://app.example.com/", cert_a, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(test_build.web_view->on_server_certificate_error(c.url, c.pem), c.accepted)
-        << c.url;
+    EXPECT_EQ(test_build.web_view->on_server_certificate_error(c.url, c.pem), c.accepted) << c.url;
     EXPECT_FALSE(product_build.web_view->on_server_certificate_error(c.url, c.pem)) << c.url;
   }
 }

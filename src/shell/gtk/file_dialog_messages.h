@@ -158,8 +158,7 @@ inline Result<FileDialogRequest> decode_file_dialog_request(std::string_view lin
               text("suggested_name", request.suggested_name) &&
               text("default_extension", request.default_extension) &&
               flag("can_create_directories", request.can_create_directories) &&
-              flag("all_files_when_unfiltered", all_files) &&
-              flag("confirm_overwrite", confirm);
+              flag("all_files_when_unfiltered", all_files) && flag("confirm_overwrite", confirm);
   if (!read) return fail(std::string(bad_request));
   request.kind = *kind_named(*kind);
   request.filters = std::move(*filters);

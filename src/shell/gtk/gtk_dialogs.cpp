@@ -62,8 +62,8 @@ GtkWindow* owner_window(Window* owner) {
 void GtkDialogs::show_message(MessageRequest request, MessageCompletion done) {
   GtkWindow* owner = owner_window(request.owner);
   GtkWidget* dialog = gtk_message_dialog_new(
-      owner, owner ? GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT)
-                   : GtkDialogFlags(0),
+      owner,
+      owner ? GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT) : GtkDialogFlags(0),
       message_type(request.kind), GTK_BUTTONS_NONE, "%s", request.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
 
@@ -79,8 +79,7 @@ void GtkDialogs::show_message(MessageRequest request, MessageCompletion done) {
   }
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
 
-  auto* pending = new PendingMessage{std::move(done), answers,
-                                     closing_answer(request.buttons.set)};
+  auto* pending = new PendingMessage{std::move(done), answers, closing_answer(request.buttons.set)};
   g_signal_connect_data(dialog, "response", G_CALLBACK(on_response), pending, free_pending,
                         GConnectFlags(0));
   gtk_window_present(GTK_WINDOW(dialog));

@@ -20,7 +20,8 @@ mode_t current_umask() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   return 022;
 }
 
@@ -33,10 +34,10 @@ std::string file_name_of(const std::string& path) {
 struct Downloads::Entry {
   Downloads* owner = nullptr;
   WebKitDownload* download = nullptr;
-  std::string page;                  // the page that started it
-  std::string name;                  // as suggested, then as chosen
-  std::filesystem::path target;      // where the user chose to put it
-  std::filesystem::path partial;     // what the engine writes meanwhile
+  std::string page;               // the page that started it
+  std::string name;               // as suggested, then as chosen
+  std::filesystem::path target;   // where the user chose to put it
+  std::filesystem::path partial;  // what the engine writes meanwhile
   bool failed = false;
   bool over = false;  // finished, failed or refused
   GtkWidget* row = nullptr;
@@ -117,8 +118,7 @@ bool Downloads::allowed(std::string_view service_host, std::string_view url,
   std::string_view address = url;
   if (address.rfind("blob:", 0) == 0) address.remove_prefix(5);
   auto parsed = codec::parse_url(address);
-  if (parsed && !parsed->host && url.rfind("data:", 0) == 0)
-    parsed = codec::parse_url(page_url);
+  if (parsed && !parsed->host && url.rfind("data:", 0) == 0) parsed = codec::parse_url(page_url);
   return parsed && codec::is_within_host(parsed->host_or_empty(), service_host);
 }
 
@@ -158,78 +158,75 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer
   if (!allowed(self->service_host_, uri ? uri : "", raw->page)) return raw->refuse(uri);
   raw->say("Preparing download…");
 
-  g_signal_connect(download, "decide-destination",
-                   G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, Entry* e) -> gboolean {
-                     // Where the answer came from, after any redirect.
-                     WebKitURIResponse* response = webkit_download_get_response(d);
-                     const char* from = response ? webkit_uri_response_get_uri(response) : nullptr;
-                     if (from && !allowed(e->owner->service_host_, from, e->page)) {
-                       e->refuse(from);
-                       return TRUE;
-                     }
-                     e->name = suggested ? suggested : "";
-                     e->say("Where to save " + e->name + "?");
-                     FileDialogRequest request;
-                     request.kind = FileDialogKind::save;
-                     request.suggested_name = e->name;
-                     request.confirm_overwrite = true;
-                     std::weak_ptr<Entry> weak;
-                     for (auto& held : e->owner->entries_)
-                       if (held.get() == e) weak = held;
-                     e->owner->dialogs_.show_file_dialog(
-                         std::move(request),
-                         [weak](std::optional<std::vector<FileLocation>> chosen) {
-                           auto entry = weak.lock();
-                           if (!entry) return;
-                           if (!chosen || chosen->empty() || !chosen->front().is_local()) {
-                             webkit_download_cancel(entry->download);
-                             return;
-                           }
-                           entry->target = chosen->front().path;
-                           entry->name = file_name_of(entry->target);
-                           // Private until complete, beside the target so that
-                           // the move is a rename.
-                           std::string pattern =
-                               (entry->target.parent_path() / ("." + entry->name + ".XXXXXX.part"))
-                                   .string();
-                           int fd = g_mkstemp_full(pattern.data(), O_RDWR, 0600);
-                           if (fd < 0) {
-                             std::string why = g_strerror(errno);
-                             entry->failed = true;
-                             webkit_download_cancel(entry->download);
-                             entry->end("Could not save " + entry->name + ": " + why);
-                             return;
-                           }
-                           close(fd);
-                           entry->partial = pattern;
-                           entry->say("Downloading " + entry->name);
-                           webkit_download_set_allow_overwrite(entry->download, TRUE);
-                           webkit_download_set_destination(entry->download,
-                                                           entry->partial.c_str());
-                         });
-                     return TRUE;  // the destination follows the dialog's answer
-                   }),
-                   raw);
+  g_signal_connect(
+      download, "decide-destination",
+      G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, Entry* e) -> gboolean {
+        // Where the answer came from, after any redirect.
+        WebKitURIResponse* response = webkit_download_get_response(d);
+        const char* from = response ? webkit_uri_response_get_uri(response) : nullptr;
+        if (from && !allowed(e->owner->service_host_, from, e->page)) {
+          e->refuse(from);
+          return TRUE;
+        }
+        e->name = suggested ? suggested : "";
+        e->say("Where to save " + e->name + "?");
+        FileDialogRequest request;
+        request.kind = FileDialogKind::save;
+        request.suggested_name = e->name;
+        request.confirm_overwrite = true;
+        std::weak_ptr<Entry> weak;
+        for (auto& held : e->owner->entries_)
+          if (held.get() == e) weak = held;
+        e->owner->dialogs_.show_file_dialog(
+            std::move(request), [weak](std::optional<std::vector<FileLocation>> chosen) {
+              auto entry = weak.lock();
+              if (!entry) return;
+              if (!chosen || chosen->empty() || !chosen->front().is_local()) {
+                webkit_download_cancel(entry->download);
+                return;
+              }
+              entry->target = chosen->front().path;
+              entry->name = file_name_of(entry->target);
+              // Private until complete, beside the target so that
+              // the move is a rename.
+              std::string pattern =
+                  (entry->target.parent_path() / ("." + entry->name + ".XXXXXX.part")).string();
+              int fd = g_mkstemp_full(pattern.data(), O_RDWR, 0600);
+              if (fd < 0) {
+                std::string why = g_strerror(errno);
+                entry->failed = true;
+                webkit_download_cancel(entry->download);
+                entry->end("Could not save " + entry->name + ": " + why);
+                return;
+              }
+              close(fd);
+              entry->partial = pattern;
+              entry->say("Downloading " + entry->name);
+              webkit_download_set_allow_overwrite(entry->download, TRUE);
+              webkit_download_set_destination(entry->download, entry->partial.c_str());
+            });
+        return TRUE;  // the destination follows the dialog's answer
+      }),
+      raw);
   g_signal_connect(download, "notify::estimated-progress",
                    G_CALLBACK(+[](WebKitDownload* d, GParamSpec*, Entry* e) {
                      gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(e->progress),
                                                    webkit_download_get_estimated_progress(d));
                    }),
                    raw);
-  g_signal_connect(download, "failed",
-                   G_CALLBACK(+[](WebKitDownload*, GError* error, Entry* e) {
-                     bool was_refused = e->failed;
-                     e->failed = true;
-                     e->discard_partial();
-                     if (was_refused) return;  // already says why
-                     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
-                                         WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-                       e->end(e->target.empty() ? "Download cancelled."
-                                                : "Download of " + e->name + " cancelled.");
-                     else
-                       e->end("Download of " + e->name + " failed: " + error->message);
-                   }),
-                   raw);
+  g_signal_connect(
+      download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, Entry* e) {
+        bool was_refused = e->failed;
+        e->failed = true;
+        e->discard_partial();
+        if (was_refused) return;  // already says why
+        if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+          e->end(e->target.empty() ? "Download cancelled."
+                                   : "Download of " + e->name + " cancelled.");
+        else
+          e->end("Download of " + e->name + " failed: " + error->message);
+      }),
+      raw);
   g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, Entry* e) {
                      if (e->failed || e->partial.empty()) return;  // "failed" came first
                      g_chmod(e->partial.c_str(), 0666 & ~current_umask());

@@ -140,13 +140,13 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
 
 void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done) {
   GtkFileChooserAction action = action_for(request.kind);
-  const char* accept = request.kind == FileDialogKind::save ? "_Save"
+  const char* accept = request.kind == FileDialogKind::save              ? "_Save"
                        : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select"
-                                                                          : "_Open";
+                                                                         : "_Open";
   const char* title = request.title ? request.title->c_str() : default_title(request.kind);
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, owner, action, gtk_text("_Cancel"),
-                                                  GTK_RESPONSE_CANCEL, gtk_text(accept),
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title, owner, action, gtk_text("_Cancel"), GTK_RESPONSE_CANCEL,
+                                  gtk_text(accept), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   if (owner) {
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

@@ -151,8 +151,8 @@ std::filesystem::path file_dialog_helper_beside_program() {
   return (ec ? std::filesystem::path() : program.parent_path()) / file_dialog_helper_name;
 }
 
-void show_file_dialog_process(const std::filesystem::path& helper,
-                              const FileDialogRequest& request, FileCompletion done) {
+void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
+                              FileCompletion done) {
   auto message = encode_file_dialog_request(request);
   if (!message) return;  // drops `done`
   ignore_broken_pipes();

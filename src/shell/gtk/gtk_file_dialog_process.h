@@ -18,7 +18,7 @@ std::filesystem::path file_dialog_helper_beside_program();
 // the request on the main thread. A helper that cannot be started, or ends
 // without a valid answer, drops `done` uncalled and logs nothing: the caller
 // answers as for a cancel. The helper ends when the program does.
-void show_file_dialog_process(const std::filesystem::path& helper,
-                              const FileDialogRequest& request, FileCompletion done);
+void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
+                              FileCompletion done);
 
 }  // namespace vurn::shell::gtk

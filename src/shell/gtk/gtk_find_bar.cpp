@@ -50,8 +50,7 @@ FindBar::FindBar(WebKitWebView* webview)
 
   revealer_ = gtk_revealer_new();
   g_object_ref_sink(revealer_);
-  gtk_revealer_set_transition_type(GTK_REVEALER(revealer_),
-                                   GTK_REVEALER_TRANSITION_TYPE_NONE);
+  gtk_revealer_set_transition_type(GTK_REVEALER(revealer_), GTK_REVEALER_TRANSITION_TYPE_NONE);
   gtk_widget_set_halign(revealer_, GTK_ALIGN_END);
   gtk_widget_set_valign(revealer_, GTK_ALIGN_START);
   gtk_widget_set_margin_end(revealer_, 16);

@@ -55,8 +55,8 @@ class MessageReply final : public ReplySink {
     GBytes* bytes = g_bytes_new(answer.data(), answer.size());
     GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
     g_bytes_unref(bytes);
-    webkit_user_message_send_reply(message_, webkit_user_message_new(answer_message_name,
-                                                                     parameters));
+    webkit_user_message_send_reply(message_,
+                                   webkit_user_message_new(answer_message_name, parameters));
     release();
   }
 
@@ -144,8 +144,7 @@ struct Reading {
   std::shared_ptr<Arrival> arrival;
 };
 
-void read_file(const std::shared_ptr<Receiver>& receiver,
-               const std::shared_ptr<Arrival>& arrival) {
+void read_file(const std::shared_ptr<Receiver>& receiver, const std::shared_ptr<Arrival>& arrival) {
   auto* reading = new Reading{receiver, arrival};
   GTask* task = g_task_new(
       nullptr, nullptr,
@@ -155,9 +154,8 @@ void read_file(const std::shared_ptr<Receiver>& receiver,
         reading->receiver->hand_on();
       },
       reading);
-  g_task_set_task_data(task, new std::shared_ptr<Arrival>(arrival), [](gpointer data) {
-    delete static_cast<std::shared_ptr<Arrival>*>(data);
-  });
+  g_task_set_task_data(task, new std::shared_ptr<Arrival>(arrival),
+                       [](gpointer data) { delete static_cast<std::shared_ptr<Arrival>*>(data); });
   g_task_run_in_thread(task, read_on_worker);
   g_object_unref(task);
 }

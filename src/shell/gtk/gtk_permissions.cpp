@@ -128,8 +128,7 @@ gboolean Permissions::on_request(WebKitWebView*, WebKitPermissionRequest* reques
 void Permissions::ask(WebKitPermissionRequest* request, const std::string& origin) {
   GtkWidget* dialog = gtk_message_dialog_new(
       window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Show notifications from %s?",
-      service_host_.c_str());
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Show notifications from %s?", service_host_.c_str());
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog), "%s",
       "The dashboard asks to show notifications on the desktop. Vurn remembers the answer.");

@@ -48,8 +48,7 @@ class Permissions {
 
  private:
   static gboolean on_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
-  static gboolean on_notification(WebKitWebView*, WebKitNotification* notification,
-                                  gpointer self);
+  static gboolean on_notification(WebKitWebView*, WebKitNotification* notification, gpointer self);
   static void on_initialize(WebKitWebContext* context, gpointer self);
   void ask(WebKitPermissionRequest* request, const std::string& origin);
 

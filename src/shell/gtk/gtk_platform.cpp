@@ -27,9 +27,9 @@ bool webview_runtime_present() {
 }
 
 void show_missing_runtime_dialog() {
-  GtkWidget* dialog = gtk_message_dialog_new(
-      nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-      "Could not find the WebKitGTK web view runtime.");
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                             "Could not find the WebKitGTK web view runtime.");
   gtk_window_set_title(GTK_WINDOW(dialog), "Error");
   gtk_message_dialog_format_secondary_markup(
       GTK_MESSAGE_DIALOG(dialog), "%s",
@@ -63,8 +63,7 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
   if (!environment.application_name.empty())
     g_set_application_name(environment.application_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("failed to initialize GTK");
-  if (!environment.program_class.empty())
-    gdk_set_program_class(environment.program_class.c_str());
+  if (!environment.program_class.empty()) gdk_set_program_class(environment.program_class.c_str());
 
   WebKitWebsiteDataManager* data = nullptr;
   if (environment.user_data_folder) {
@@ -100,26 +99,25 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
 
   if (!environment.extra_trusted_cert_pem.empty()) {
     GError* error = nullptr;
-    extra_cert_ = g_tls_certificate_new_from_pem(environment.extra_trusted_cert_pem.c_str(),
-                                                 -1, &error);
+    extra_cert_ =
+        g_tls_certificate_new_from_pem(environment.extra_trusted_cert_pem.c_str(), -1, &error);
     if (!extra_cert_) {
       std::string text = error->message;
       g_error_free(error);
       return fail(text);
     }
     trusted_host_ = environment.trusted_host;
-    webkit_web_context_allow_tls_certificate_for_host(context_, extra_cert_,
-                                                      trusted_host_.c_str());
+    webkit_web_context_allow_tls_certificate_for_host(context_, extra_cert_, trusted_host_.c_str());
   }
 
   if (environment.default_icon_size > 0 &&
       environment.default_icon_rgba.size() ==
-          static_cast<std::size_t>(environment.default_icon_size *
-                                   environment.default_icon_size * 4)) {
+          static_cast<std::size_t>(environment.default_icon_size * environment.default_icon_size *
+                                   4)) {
     int size = environment.default_icon_size;
-    GdkPixbuf* icon = gdk_pixbuf_new_from_data(environment.default_icon_rgba.data(),
-                                               GDK_COLORSPACE_RGB, TRUE, 8, size, size,
-                                               size * 4, nullptr, nullptr);
+    GdkPixbuf* icon =
+        gdk_pixbuf_new_from_data(environment.default_icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                 size, size, size * 4, nullptr, nullptr);
     gtk_window_set_default_icon(icon);
     g_object_unref(icon);
   }

@@ -47,7 +47,7 @@ class GtkPlatform final : public Platform {
 
  private:
   static gboolean on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
-                            gpointer self);
+                                gpointer self);
 
   Host* host_ = nullptr;
   WebKitWebContext* context_ = nullptr;

@@ -61,15 +61,13 @@ Result<std::filesystem::path> GtkSystem::local_data_folder() {
 
 std::filesystem::path GtkSystem::temp_folder() { return g_get_tmp_dir(); }
 
-Result<void> GtkSystem::replace_file(const std::filesystem::path& file,
-                                     std::string_view contents) {
+Result<void> GtkSystem::replace_file(const std::filesystem::path& file, std::string_view contents) {
   // A sibling file, flushed to disk, then renamed over the old one.
   GError* error = nullptr;
-  if (!g_file_set_contents_full(
-          file.c_str(), contents.data(), static_cast<gssize>(contents.size()),
-          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                             G_FILE_SET_CONTENTS_DURABLE),
-          0666, &error))
+  if (!g_file_set_contents_full(file.c_str(), contents.data(), static_cast<gssize>(contents.size()),
+                                static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                   G_FILE_SET_CONTENTS_DURABLE),
+                                0666, &error))
     return fail(take_error(error));
   remove_stale_siblings(file);
   return {};
@@ -82,8 +80,8 @@ Result<void> GtkSystem::open_with_system(std::string_view target,
   if (application) {
     std::string app(*application);
     const char* argv[] = {app.c_str(), text.c_str(), nullptr};
-    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                       nullptr, nullptr, nullptr, &error))
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                       nullptr, nullptr, &error))
       return fail(take_error(error));
     return {};
   }
@@ -127,8 +125,8 @@ Result<void> GtkSystem::start_installer(const std::filesystem::path& file,
   }
   g_object_unref(app);
 
-  auto argv = shell::desktop_launch_argv(exec, file.string(),
-                                          shell::split_windows_parameters(parameters));
+  auto argv =
+      shell::desktop_launch_argv(exec, file.string(), shell::split_windows_parameters(parameters));
   std::vector<char*> raw;
   for (auto& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
@@ -169,8 +167,8 @@ Result<void> GtkSystem::spawn_self(const std::vector<std::string>& arguments) {
   for (auto& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
   GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                     nullptr, &error))
+  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                     &error))
     return fail(take_error(error));
   return {};
 }

@@ -11,8 +11,7 @@ class GtkSystem final : public System {
   Result<std::filesystem::path> roaming_data_folder() override;
   Result<std::filesystem::path> local_data_folder() override;
   std::filesystem::path temp_folder() override;
-  Result<void> replace_file(const std::filesystem::path& file,
-                            std::string_view contents) override;
+  Result<void> replace_file(const std::filesystem::path& file, std::string_view contents) override;
   Result<void> open_with_system(std::string_view target,
                                 std::optional<std::string_view> application) override;
   Result<void> start_installer(const std::filesystem::path& file,

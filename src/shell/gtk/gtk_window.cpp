@@ -40,9 +40,9 @@ GtkShellWindow::GtkShellWindow(GtkPlatform& platform, Host& host, const WindowOp
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   for (const auto& source : host_.page_scripts()) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
@@ -291,9 +291,8 @@ Result<void> GtkShellWindow::focus() {
 void GtkShellWindow::execute_script(std::string_view script) {
   if (destroyed_) return;
   std::string source(script);
-  webkit_web_view_evaluate_javascript(webview_, source.c_str(),
-                                      static_cast<gssize>(source.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(webview_, source.c_str(), static_cast<gssize>(source.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -359,8 +358,7 @@ GtkWidget* GtkShellWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gp
   return nullptr;  // new-window requests are refused
 }
 
-void GtkShellWindow::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event,
-                                     gpointer data) {
+void GtkShellWindow::on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkShellWindow*>(data);
   if (event == WEBKIT_LOAD_STARTED) {
     self->last_redirect_.clear();
@@ -394,8 +392,8 @@ gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* 
   }
   // A blocked redirect reports the load's first URL; the hop it was blocked
   // at is the one that leaves the service host.
-  std::string target = self->last_redirect_.empty() ? std::string(uri ? uri : "")
-                                                    : self->last_redirect_;
+  std::string target =
+      self->last_redirect_.empty() ? std::string(uri ? uri : "") : self->last_redirect_;
   self->last_redirect_.clear();
   if (self->navigation_hook_(target) == Navigation::refuse) return TRUE;  // stay, no error page
   return FALSE;

@@ -48,8 +48,8 @@ class GtkShellWindow final : public Window {
   void load();
 
  private:
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
-                                   WebKitPolicyDecisionType, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
@@ -90,10 +90,10 @@ class GtkShellWindow final : public Window {
   std::string url_;
   NavigationHook navigation_hook_;
   std::string top_frame_rules_;
-  WebKitUserContentFilterStore* store_ = nullptr;  // while the rules are being prepared
+  WebKitUserContentFilterStore* store_ = nullptr;      // while the rules are being prepared
   std::optional<PrivateFolder> private_rules_folder_;  // while they are compiled there
   std::string rules_id_;
-  std::string last_redirect_;  // latest redirect hop since the last top-level start
+  std::string last_redirect_;      // latest redirect hop since the last top-level start
   bool refused_response_ = false;  // the current top-level load's, by the hook
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;  // a reference of its own; page calls arrive on it

@@ -10,9 +10,7 @@ namespace {
 class WindowsCategory final : public std::error_category {
  public:
   const char* name() const noexcept override { return "windows"; }
-  std::string message(int code) const override {
-    return system_error_message(code);
-  }
+  std::string message(int code) const override { return system_error_message(code); }
 };
 
 }  // namespace

@@ -21,13 +21,13 @@ enum class EngineSwitch {
   status_bar,
   default_context_menus,
   zoom_control,
-  pinch_zoom,               // newer runtimes only
+  pinch_zoom,  // newer runtimes only
   developer_tools,
   scripts,
-  web_messages,             // the page-call transport
+  web_messages,              // the page-call transport
   browser_accelerator_keys,  // newer runtimes only
-  swipe_navigation,         // newer runtimes only
-  external_drop,            // on the controller
+  swipe_navigation,          // newer runtimes only
+  external_drop,             // on the controller
 };
 
 // A navigation of the top-level document as the engine reports it.

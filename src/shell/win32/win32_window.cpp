@@ -87,8 +87,8 @@ Result<std::shared_ptr<Win32Window>> Win32Window::create(Host& host, const Windo
   // Created hidden where the system places it; sized once its monitor, and
   // so its DPI, is known.
   HWND window = CreateWindowExW(0, top_level_class, widen(options.title).c_str(), decorated_style,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return fail(last_error_text());
   self->window_ = window;
   self->dpi_ = dpi_of(window);
@@ -125,8 +125,8 @@ LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO: {
-      SIZE outer = outer_size({scaled(min_inner_size_.width, dpi_),
-                               scaled(min_inner_size_.height, dpi_)});
+      SIZE outer =
+          outer_size({scaled(min_inner_size_.width, dpi_), scaled(min_inner_size_.height, dpi_)});
       reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {outer.cx, outer.cy};
       return 0;
     }

@@ -211,7 +211,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   G_GNUC_END_IGNORE_DEPRECATIONS
   // The page's earlier documents are gone: only the current one can call.
   guint64 page_id = webkit_web_page_get_id(page);
-  std::erase_if(g_documents, [page_id](const auto& entry) { return entry.second.page_id == page_id; });
+  std::erase_if(g_documents,
+                [page_id](const auto& entry) { return entry.second.page_id == page_id; });
   g_documents[context] = Document{page_id, {}};
   JSStringRef name = JSStringCreateWithUTF8CString(native_name);
   JSObjectRef function = JSObjectMakeFunctionWithCallback(context, name, send_call);

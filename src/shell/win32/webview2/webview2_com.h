@@ -102,8 +102,7 @@ class Handler final : public ComObject<Interface> {
 };
 
 template <typename Interface, typename... Args>
-Com<Interface> handler(REFIID iid,
-                       std::type_identity_t<std::function<HRESULT(Args...)>> invoke) {
+Com<Interface> handler(REFIID iid, std::type_identity_t<std::function<HRESULT(Args...)>> invoke) {
   return Com<Interface>::adopt(new Handler<Interface, Args...>(iid, std::move(invoke)));
 }
 

@@ -155,13 +155,13 @@ class WebView2Engine final : public Engine {
   }
 
   void add_document_script(std::string script, std::function<void()> added) override {
-    auto done = handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-                        HRESULT, LPCWSTR>(
-        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-        [added = std::move(added)](HRESULT, LPCWSTR) {
-          added();
-          return S_OK;
-        });
+    auto done =
+        handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+            [added = std::move(added)](HRESULT, LPCWSTR) {
+              added();
+              return S_OK;
+            });
     webview_->AddScriptToExecuteOnDocumentCreated(widen(script).c_str(), done.get());
   }
 
@@ -271,22 +271,22 @@ class WebView2Engine final : public Engine {
       keep(token, [webview](EventRegistrationToken t) { webview->remove_WebMessageReceived(t); });
 
     if (auto newer = webview_.as<ICoreWebView2_14>(IID_ICoreWebView2_14)) {
-      auto certificate = handler<ICoreWebView2ServerCertificateErrorDetectedEventHandler,
-                                 ICoreWebView2*,
-                                 ICoreWebView2ServerCertificateErrorDetectedEventArgs*>(
-          IID_ICoreWebView2ServerCertificateErrorDetectedEventHandler,
-          [this](ICoreWebView2*, ICoreWebView2ServerCertificateErrorDetectedEventArgs* args) {
-            if (!events_) return S_OK;
-            EngineString uri;
-            EngineString pem;
-            Com<ICoreWebView2Certificate> certificate;
-            args->get_RequestUri(uri.put());
-            if (SUCCEEDED(args->get_ServerCertificate(certificate.put())) && certificate &&
-                SUCCEEDED(certificate->ToPemEncoding(pem.put())) &&
-                events_->on_server_certificate_error(uri.utf8(), pem.utf8()))
-              args->put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW);
-            return S_OK;
-          });
+      auto certificate =
+          handler<ICoreWebView2ServerCertificateErrorDetectedEventHandler, ICoreWebView2*,
+                  ICoreWebView2ServerCertificateErrorDetectedEventArgs*>(
+              IID_ICoreWebView2ServerCertificateErrorDetectedEventHandler,
+              [this](ICoreWebView2*, ICoreWebView2ServerCertificateErrorDetectedEventArgs* args) {
+                if (!events_) return S_OK;
+                EngineString uri;
+                EngineString pem;
+                Com<ICoreWebView2Certificate> certificate;
+                args->get_RequestUri(uri.put());
+                if (SUCCEEDED(args->get_ServerCertificate(certificate.put())) && certificate &&
+                    SUCCEEDED(certificate->ToPemEncoding(pem.put())) &&
+                    events_->on_server_certificate_error(uri.utf8(), pem.utf8()))
+                  args->put_Action(COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_ALWAYS_ALLOW);
+                return S_OK;
+              });
       ICoreWebView2_14* raw = newer.get();
       if (SUCCEEDED(raw->add_ServerCertificateErrorDetected(certificate.get(), &token)))
         keep(token, [newer](EventRegistrationToken t) {
@@ -372,8 +372,6 @@ class WebView2Factory final : public EngineFactory {
 
 }  // namespace
 
-std::unique_ptr<EngineFactory> make_engine_factory() {
-  return std::make_unique<WebView2Factory>();
-}
+std::unique_ptr<EngineFactory> make_engine_factory() { return std::make_unique<WebView2Factory>(); }
 
 }  // namespace vurn::shell::win32
