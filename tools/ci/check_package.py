@@ -49,8 +49,10 @@ def cache_value(build, name):
     return match.group(1)
 
 
-def expected_files(identifier):
-    files = {"usr/bin/vurn-desktop", "usr/bin/vurn-file-dialog",
+def expected_files(identifier, extension_folder):
+    # The web-process extension's folder is named relative to the program's.
+    extension = os.path.normpath(f"usr/bin/{extension_folder}/libvurn_bridge_extension.so")
+    files = {"usr/bin/vurn-desktop", "usr/bin/vurn-file-dialog", extension,
              f"usr/share/applications/{identifier}.desktop",
              f"usr/share/metainfo/{identifier}.metainfo.xml"}
     for icon in (ROOT / "icons").glob("*.png"):
@@ -71,8 +73,9 @@ def check_install_tree(build, identifier):
     stage = Path(tempfile.mkdtemp(prefix="vurn-install-"))
     run("cmake", "--install", build, "--prefix", "/usr", env={**os.environ, "DESTDIR": str(stage)})
     installed = {str(p.relative_to(stage)) for p in stage.rglob("*") if not p.is_dir()}
-    assert installed == expected_files(identifier), \
-        f"cmake --install put {sorted(installed)}, expected {sorted(expected_files(identifier))}"
+    expected = expected_files(identifier, cache_value(build, "VURN_WEB_EXTENSION_FOLDER"))
+    assert installed == expected, \
+        f"cmake --install put {sorted(installed)}, expected {sorted(expected)}"
     entry_path = stage / f"usr/share/applications/{identifier}.desktop"
     run("desktop-file-validate", entry_path)
     run("appstreamcli", "validate", "--no-net", "--strict",
