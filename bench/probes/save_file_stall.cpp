@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/page_message.h"
 #include "app/startup.h"
 #include "probes/forwarding_platform.h"
 
@@ -118,12 +119,22 @@ class Probe {
   bool measuring_ = false;
 };
 
+// Read with the core's own reader. A version call is a few hundred bytes:
+// larger messages (the save's parts) are not copied for the look.
+bool is_version_call(const std::string& message) {
+  if (message.size() > 4096) return false;
+  auto read = vurn::bridge::read_page_message(message);
+  if (!read) return false;
+  const auto* call = std::get_if<vurn::Result<vurn::bridge::CallRequest>>(&read->content);
+  return call && *call && (*call)->command == "plugin:app|version";
+}
+
 // Marks the probe at each version call.
 class ProbeHost final : public vurn::bench::ForwardingHost {
  public:
   ProbeHost(Host& inner, Probe& probe) : ForwardingHost(inner), probe_(probe) {}
   void on_page_call(vurn::shell::Window* w, vurn::shell::PageCall call) override {
-    if (call.command == "plugin:app|version") probe_.mark();
+    if (is_version_call(call.message)) probe_.mark();
     ForwardingHost::on_page_call(w, std::move(call));
   }
 
