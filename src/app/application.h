@@ -65,8 +65,6 @@ class Application : public std::enable_shared_from_this<Application>,
     return bridge_.channel_script(channel, index, message);
   }
 
-  bool on_main_thread() const { return platform_->on_main_thread(); }
-
   // Main thread.
   Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options);
   std::vector<std::shared_ptr<shell::Window>> windows() const;

@@ -5,34 +5,27 @@
 
 namespace vurn::commands {
 
-// Runs `show` on the main thread with the owner still open; otherwise the
-// lambda, and with it the completion it holds, is dropped.
-template <class Show>
-void DialogPresenter::on_main_with_owner(std::shared_ptr<shell::Window> owner, Show show) {
-  pages_.post([this, owner = std::move(owner), show = std::move(show)]() mutable {
+template <class Request, class Completion>
+void DialogPresenter::show(void (shell::Dialogs::*show)(Request, Completion), Request request,
+                           std::shared_ptr<shell::Window> owner, Completion done) {
+  pages_.post([this, show, request = std::move(request), owner = std::move(owner),
+               done = std::move(done)]() mutable {
     if (owner && pages_.window(owner->label()) != owner) return;
-    show(dialogs_, owner.get());
+    request.owner = owner.get();
+    (dialogs_.*show)(std::move(request), std::move(done));
   });
 }
 
 void DialogPresenter::show_message(shell::MessageRequest request,
                                    std::shared_ptr<shell::Window> owner,
                                    shell::MessageCompletion done) {
-  on_main_with_owner(std::move(owner), [request = std::move(request), done = std::move(done)](
-                                           shell::Dialogs& dialogs, shell::Window* owner) mutable {
-    request.owner = owner;
-    dialogs.show_message(std::move(request), std::move(done));
-  });
+  show(&shell::Dialogs::show_message, std::move(request), std::move(owner), std::move(done));
 }
 
 void DialogPresenter::show_file_dialog(shell::FileDialogRequest request,
                                        std::shared_ptr<shell::Window> owner,
                                        shell::FileCompletion done) {
-  on_main_with_owner(std::move(owner), [request = std::move(request), done = std::move(done)](
-                                           shell::Dialogs& dialogs, shell::Window* owner) mutable {
-    request.owner = owner;
-    dialogs.show_file_dialog(std::move(request), std::move(done));
-  });
+  show(&shell::Dialogs::show_file_dialog, std::move(request), std::move(owner), std::move(done));
 }
 
 std::optional<shell::MessageAnswer> DialogPresenter::ask(shell::MessageRequest request) {

@@ -30,8 +30,11 @@ class DialogPresenter {
   std::optional<shell::MessageAnswer> ask(shell::MessageRequest request);
 
  private:
-  template <class Show>
-  void on_main_with_owner(std::shared_ptr<shell::Window> owner, Show show);
+  // Calls `show` of the dialogs on the main thread with the owner still
+  // open; otherwise `done` is dropped unused.
+  template <class Request, class Completion>
+  void show(void (shell::Dialogs::*show)(Request, Completion), Request request,
+            std::shared_ptr<shell::Window> owner, Completion done);
 
   bridge::PageHost& pages_;
   shell::Dialogs& dialogs_;

@@ -116,13 +116,14 @@ Result<OpenDialog> open_dialog_request(const bridge::Call& call) {
   if (!multiple) return fail(options_error(call, multiple.error()));
   auto directory = options.flag("directory");
   if (!directory) return fail(options_error(call, directory.error()));
-  auto recursive = options.flag("recursive");
-  if (!recursive) return fail(options_error(call, recursive.error()));
+  // Read for its type only: nothing is kept of what the page was handed.
+  if (auto recursive = options.flag("recursive"); !recursive)
+    return fail(options_error(call, recursive.error()));
   // Hints for dialogs of other platforms: read for their type only.
   for (std::string_view hint : {"pickerMode", "fileAccessMode"})
     if (auto text = options.text(hint); !text) return fail(options_error(call, text.error()));
 
-  OpenDialog open{std::move(*request), multiple->value_or(false), recursive->value_or(false)};
+  OpenDialog open{std::move(*request), multiple->value_or(false)};
   open.request.kind = open_kind(directory->value_or(false), open.multiple);
   return open;
 }

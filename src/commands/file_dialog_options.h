@@ -10,8 +10,7 @@ namespace vurn::commands {
 
 struct OpenDialog {
   shell::FileDialogRequest request;
-  bool multiple = false;   // the answer is a list
-  bool recursive = false;  // a chosen folder opens its whole tree to the page
+  bool multiple = false;  // the answer is a list
 };
 
 // The errors are the invalid-argument text for the key `options`. No owner

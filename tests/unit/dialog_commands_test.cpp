@@ -144,7 +144,6 @@ TEST(FileDialogOptions, TitleFiltersStartAndFolderCreation) {
   EXPECT_EQ(open->request.filters[0].extensions, (std::vector<std::string>{"png", "jpg"}));
   EXPECT_EQ(open->request.default_path, std::filesystem::path("/home/u/pictures"));
   EXPECT_EQ(open->request.can_create_directories, false);
-  EXPECT_TRUE(open->recursive);
   EXPECT_FALSE(open->request.default_extension);
 
   auto save = vurn::commands::save_dialog_request(bare_call("save", {{"options", options}}));
