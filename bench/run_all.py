@@ -262,16 +262,21 @@ class Bench:
             med = lambda key: statistics.median(f[key] for f in saves)  # noqa: E731
             log(f"save {mib} MiB: call to dialog " +
                 ", ".join(f"{f['call_to_dialog_s']:.2f}" for f in saves) + " s; engine floor " +
-                ", ".join(f"{f:.2f}" for f in floors) + " s; stall " +
-                ", ".join(f"{f['stall_ms']:.1f}" for f in saves) + " ms; peak " +
+                ", ".join(f"{f:.2f}" for f in floors) + " s; stall to dialog/whole " +
+                ", ".join(f"{f['stall_to_dialog_ms']:.1f}/{f['stall_ms']:.1f}" for f in saves) +
+                " ms; peak " +
                 ", ".join(f"{f['peak_kib'] / 1024:.0f}" for f in saves) + " MiB")
             table.add(f"save {mib} MiB: call to dialog vs engine's own transfer of the text",
                       med("call_to_dialog_s"), statistics.median(floors), "s", digits=2,
                       at_most=0.85 if mib == 256 else None)
             table.add(f"save {mib} MiB: peak memory above start vs the file",
                       med("peak_kib") / 1024, mib, "MiB", 1.5 if mib == 256 else None, digits=0)
-            table.add(f"save {mib} MiB: longest main-loop stall", med("stall_ms"), None, "ms",
-                      at_most=16 if mib == 256 else None)
+            table.add(f"save {mib} MiB: longest main-loop stall, call to dialog",
+                      med("stall_to_dialog_ms"), None, "ms", at_most=16 if mib == 256 else None)
+            # With the dialog shown over the window, typed into and closed:
+            # the same for a save of any size.
+            table.add(f"save {mib} MiB: longest main-loop stall, dialog included",
+                      med("stall_ms"), None, "ms")
             # What of a stall is the program's own work, not a wait for a
             # processor on a busy machine.
             table.add(f"save {mib} MiB: most main-thread processor time in one stall",

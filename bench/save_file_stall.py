@@ -52,6 +52,12 @@ REPORT = re.compile(r"save took (\d+) ms; longest main-loop interval ([\d.]+) ms
                     r" most main-thread processor time in one interval ([\d.]+) ms")
 
 
+# One interval of the probe's list: "LENGTH@END(cpu BUSY)", in ms.
+INTERVAL = re.compile(r"([\d.]+)@([\d.]+)\(cpu [\d.]+\)")
+# Intervals up to this long are not listed: the tick's own period and a little.
+LISTED_FROM_MS = 8
+
+
 def xdotool(display, *args):
     return display.run("xdotool", *args, check=False)
 
@@ -145,7 +151,8 @@ def run(mib, bench_build, display, service, work):
         xdotool(display, "key", "Return")
         report = support.wait_for("the report", program.stdout.readline, 180).strip()
         print(report)
-        print(program.stdout.readline().strip())
+        intervals = program.stdout.readline().strip()
+        print(intervals)
         support.wait_for("the whole file",
                          lambda: target.exists() and target.stat().st_size == len(data), 60)
         same = hashlib.sha256(target.read_bytes()).digest() == hashlib.sha256(data).digest()
@@ -157,8 +164,15 @@ def run(mib, bench_build, display, service, work):
     found = REPORT.search(report)
     if not found or not same:
         raise RuntimeError(f"the save of {mib} MiB went wrong: {report}")
-    return {"to_payload_s": fetched - started, "call_to_dialog_s": dialog_found - fetched,
+    call_to_dialog_s = dialog_found - fetched
+    # The stalls before the dialog was found are the transfer's and the
+    # command's; later ones come with the dialog over the window (shown,
+    # typed into, closed), as with a save of any size.
+    before_dialog = [float(length) for length, end in INTERVAL.findall(intervals)
+                     if float(end) <= call_to_dialog_s * 1000]
+    return {"to_payload_s": fetched - started, "call_to_dialog_s": call_to_dialog_s,
             "save_ms": int(found[1]), "stall_ms": float(found[2]),
+            "stall_to_dialog_ms": max(before_dialog, default=float(LISTED_FROM_MS)),
             "peak_kib": int(found[4]), "start_kib": int(found[5]), "busy_ms": float(found[6])}
 
 
@@ -175,7 +189,8 @@ def main():
     try:
         figures = run(args.mib, bench_build, display, service, work)
         print(f"the page had its payload after {figures['to_payload_s']:.1f} s, "
-              f"the save dialog was there {figures['call_to_dialog_s']:.1f} s after its call")
+              f"the save dialog was there {figures['call_to_dialog_s']:.1f} s after its call; "
+              f"longest main-loop stall before it {figures['stall_to_dialog_ms']:.1f} ms")
     finally:
         service.stop()
         display.stop()

@@ -44,6 +44,8 @@ long status_kib(const char* field) {
 
 class Probe {
  public:
+  static constexpr std::chrono::milliseconds listed_from{8};
+
   void start_ticking() {
     last_ = Clock::now();
     g_timeout_add(
@@ -81,11 +83,12 @@ class Probe {
         "most main-thread processor time in one interval %.1f ms\n",
         ms(Clock::now() - started_), ms(longest_), ticks_, status_kib("VmHWM:") - rss_at_start_,
         rss_at_start_, ms(longest_busy_));
-    std::ranges::sort(stalls_, std::greater<>(), &Stall::length);
-    std::printf("longest intervals (ms, at ms, main-thread processor ms):");
-    for (std::size_t i = 0; i < std::min<std::size_t>(stalls_.size(), 6); ++i)
-      std::printf(" %.0f@%.0f(cpu %.0f)", ms(stalls_[i].length), ms(stalls_[i].end),
-                  ms(stalls_[i].busy));
+    // In time order: the driver tells the stalls before the dialog showed
+    // from those while it was up.
+    std::printf("intervals over %d ms (length ms@end ms since the start, cpu ms):",
+                static_cast<int>(listed_from.count()));
+    for (const auto& stall : stalls_)
+      std::printf(" %.1f@%.0f(cpu %.1f)", ms(stall.length), ms(stall.end), ms(stall.busy));
     std::printf("\n");
     std::fflush(stdout);
   }
@@ -102,7 +105,7 @@ class Probe {
       longest_ = std::max(longest_, now - last_);
       longest_busy_ = std::max(longest_busy_, busy - last_busy_);
       ++ticks_;
-      if (now - last_ > std::chrono::milliseconds(20))
+      if (now - last_ > listed_from)
         stalls_.push_back({now - last_, now - started_, busy - last_busy_});
     }
     last_ = now;

@@ -34,7 +34,7 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
                     const std::shared_ptr<shell::Window>& window, shell::PageCall page_call) {
   Responder responder([host](std::function<void()> task) { return host->post(std::move(task)); },
                       page_call.reply);
-  auto message = read_page_message(std::move(page_call.message));
+  auto message = read_page_message(std::move(page_call.message), std::move(page_call.body));
   if (!message) return responder.drop();
   if (!window) return responder.refuse("failed to acquire webview reference");
   // Before the uploads a message names are looked at: a frame without the
@@ -76,7 +76,7 @@ void Bridge::receive_part(const std::string& window_label, UploadPart& part,
                           const Responder& responder) {
   if (part.opens_upload())
     return responder.resolve(
-        uploads_.open(window_label, part.origin, part.bytes, part.expected_size));
+        uploads_.open(window_label, part.origin, std::move(part.bytes), part.expected_size));
   if (!uploads_.append(window_label, part.origin, part.upload, part.bytes))
     return responder.refuse(unknown_upload);
   responder.resolve(nullptr);

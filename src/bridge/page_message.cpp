@@ -131,13 +131,15 @@ Result<CallRequest> read_call(AddressFields& fields, std::string_view origin, st
 
 std::string invalid_blob_reference() { return "invalid blob reference"; }
 
-std::optional<PageMessage> read_page_message(std::string message) {
+std::optional<PageMessage> read_page_message(std::string message, std::string body_end) {
   std::string_view rest = message, origin, form, address;
   if (!take_line(rest, origin) || !take_line(rest, form) || !take_line(rest, address))
     return std::nullopt;
   if (form != "t" && form != "b") return std::nullopt;
   std::string body;
   if (form == "b") {
+    std::string joined;
+    if (!body_end.empty()) rest = joined.append(rest).append(body_end);
     auto bytes = bytes_from_byte_string(rest);
     if (!bytes) return std::nullopt;
     body = std::move(*bytes);
@@ -147,9 +149,13 @@ std::optional<PageMessage> read_page_message(std::string message) {
   // text body takes its buffer.
   std::string origin_text(origin);
   if (form == "t") {
-    // A text body keeps the message's buffer: a large part is not copied.
-    message.erase(0, message.size() - rest.size());
-    body = std::move(message);
+    // A large body keeps the buffer it came in: it is not copied.
+    if (rest.empty()) {
+      body = std::move(body_end);
+    } else {
+      message.erase(0, message.size() - rest.size());
+      body = std::move(message.append(body_end));
+    }
   }
   PageMessage read{.invoke_key = std::move(fields.key)};
   if (!fields.upload.empty())

@@ -83,6 +83,7 @@ std::string invalid_blob_reference();
 // percent-decoded as bytes: a command name may hold NUL, or the WTF-8 form of
 // a lone surrogate, and the refusal repeats it exactly. An address of another
 // form is a call without fields. None for a message out of that form.
-std::optional<PageMessage> read_page_message(std::string message);
+// BODY_END, when the transport carried it apart, follows the message's text.
+std::optional<PageMessage> read_page_message(std::string message, std::string body_end = {});
 
 }  // namespace vurn::bridge

@@ -11,18 +11,23 @@ Uploads::Key Uploads::key(std::string_view window, std::string_view origin, std:
   return {std::string(window), std::string(origin), std::string(id)};
 }
 
-std::string Uploads::open(std::string_view window, std::string_view origin, std::string_view part,
+std::string Uploads::open(std::string_view window, std::string_view origin, std::string part,
                           std::size_t expected_size) {
   std::string id = random_token();
   auto [it, created] = uploads_.try_emplace(key(window, origin, id));
+  auto& upload = it->second;
+  if (part.capacity() >= expected_size) {
+    upload = std::move(part);
+    return id;
+  }
   // Sized once, so a large upload is never copied while it grows. The size
   // is the page's word: when it cannot be had, the upload grows as it comes.
   try {
-    it->second.reserve(expected_size);
-    support::prefer_large_pages(it->second.data(), it->second.capacity());
+    upload.reserve(expected_size);
+    support::prefer_large_pages(upload.data(), upload.capacity());
   } catch (const std::exception&) {
   }
-  it->second.append(part);
+  upload.append(part);
   return id;
 }
 

@@ -19,8 +19,9 @@ namespace vurn::bridge {
 class Uploads {
  public:
   // Opens an upload with its first part, making room for `expected_size`
-  // bytes; returns its id.
-  std::string open(std::string_view window, std::string_view origin, std::string_view part,
+  // bytes; returns its id. A part with that room already (the whole upload
+  // in one part) becomes the upload without a copy.
+  std::string open(std::string_view window, std::string_view origin, std::string part,
                    std::size_t expected_size);
   // Appends one part; false when the window and origin hold no such upload.
   bool append(std::string_view window, std::string_view origin, std::string_view id,

@@ -22,6 +22,9 @@ struct PendingSave {
     const auto& responder = answer.responder();
     if (!location.is_local()) return responder.reject(std::string(not_a_path));
     auto written = write_file(location.path, bytes);
+    // Freed here, on the writing worker: returning a large buffer to the
+    // system takes a while.
+    std::string().swap(bytes);
     if (!written) return responder.reject(written.error());
     responder.resolve(true);
   }

@@ -83,6 +83,8 @@
   const littleEndian = new U8(new U16([1]).buffer)[0] === 1;
   const decodeUnits = uncurry(TextDecoder.prototype.decode);
   const unitDecoder = new TextDecoder(littleEndian ? "utf-16le" : "utf-16be");
+  const encodeInto = uncurry(TextEncoder.prototype.encodeInto);
+  const utf8Encoder = new TextEncoder();
 
   // Records of this script: no prototype, so that no property a page adds to
   // Object.prototype is ever consulted on them.
@@ -179,6 +181,20 @@
     connect();
   }
 
+  // A large text for the native function as its UTF-8 bytes, written into
+  // one buffer kept for the purpose: the engine's encoder is several times
+  // faster than the native side's conversion of the string, and the buffer
+  // is not fresh memory each time. The view is only valid until the next
+  // call: the native function copies the bytes before it returns.
+  const ENCODE_FROM = 64 << 10;
+  let utf8Buffer = null;
+  function utf8Of(text) {
+    const room = text.length * 3;
+    if (utf8Buffer === null || typedArrayLength(utf8Buffer) < room) utf8Buffer = new U8(room);
+    const written = encodeInto(utf8Encoder, text, utf8Buffer).written;
+    return new U8(typedArrayBuffer(utf8Buffer), 0, written);
+  }
+
   // The bytes of a view as text of one character per byte.
   function byteText(bytes) {
     const units = new U16(typedArrayLength(bytes));
@@ -192,9 +208,10 @@
   function post(query, body, take) {
     if (native) {
       const text = typeof body === "string";
-      // The head and the body apart: a large body goes on as it is. The
-      // answer: "STATUS\nTEXT".
-      native((text ? "t\n" : "b\n") + ADDRESS + query + "\n", text ? body : byteText(body),
+      // The head and the body apart, a large text body as its UTF-8 bytes.
+      // The answer: "STATUS\nTEXT".
+      native((text ? "t\n" : "b\n") + ADDRESS + query + "\n",
+             !text ? byteText(body) : body.length >= ENCODE_FROM ? utf8Of(body) : body,
              function (answer) {
                const end = indexOf(answer, "\n");
                if (end >= 0) take(+slice(answer, 0, end), slice(answer, end + 1));

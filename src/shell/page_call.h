@@ -27,6 +27,10 @@ class ReplySink {
 // call in the relay's wire form. The core reads it; a backend only carries it.
 struct PageCall {
   std::string message;
+  // The end of the message's body, when the transport carried it apart (a
+  // large body in a memory file): kept in a buffer of its own, it is never
+  // copied to join the rest.
+  std::string body;
   std::shared_ptr<ReplySink> reply;
 };
 

@@ -37,6 +37,34 @@ TEST(PageMessage, ReadsTheRelaysCall) {
   EXPECT_TRUE(call->blobs.empty());
 }
 
+// A transport that carried the body apart hands it over as the body's end:
+// the message reads as if it were one text.
+TEST(PageMessage, ABodyCarriedApartFollowsTheMessage) {
+  struct Case {
+    const char* form;
+    const char* inline_body;
+    std::string apart;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"t", "", "{\"a\":1}", "{\"a\":1}"},
+      {"t", "{\"a\":", "1}", "{\"a\":1}"},
+      {"t", "{}", "", "{}"},
+      // Bytes as text of one character per byte: U+00FF is the byte FF.
+      {"b", "\x01", "\xC3\xBF", std::string("\x01\xFF", 2)},
+  };
+  for (const auto& c : cases) {
+    std::string head =
+        "https://vurn.example\n" + std::string(c.form) + "\nvurn-ipc://localhost/x?ok=1&err=2&kind=" +
+        (std::string(c.form) == "t" ? "json" : "bytes") + "&key=K\n";
+    auto read = read_page_message(head + c.inline_body, c.apart);
+    ASSERT_TRUE(read) << c.form << c.inline_body;
+    auto& call = std::get<Result<CallRequest>>(read->content);
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(call->body, c.body) << c.form << c.inline_body;
+  }
+}
+
 // The first part of an upload asks for a new one; later parts name it.
 TEST(PageMessage, ReadsUploadPartsWrittenOneCharacterPerByte) {
   struct Case {

@@ -8,10 +8,12 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "shell/gtk/web_extension/message_names.h"
+#include "support/large_pages.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -65,42 +67,44 @@ class MessageReply final : public ReplySink {
   WebKitUserMessage* message_;
 };
 
-// Appends the whole content of the memory file FD (the web process sealed
+// The whole content of the memory file FD, or none (the web process sealed
 // it; read, not mapped, so that no change to it could fault this process).
-bool append_file(std::string& text, int fd) {
+std::optional<std::string> read_memory_file(int fd) {
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
+    return std::nullopt;
   auto size = static_cast<std::size_t>(status.st_size);
-  std::size_t start = text.size();
-  bool complete = true;
+  std::string text;
   // The size is the web process's word (a sparse file costs it nothing):
   // one that cannot be had fails this call alone.
   try {
-    text.reserve(start + size);
+    text.reserve(size);
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
-  text.resize_and_overwrite(start + size, [&](char* at, std::size_t) {
+  support::prefer_large_pages(text.data(), text.capacity());
+  bool complete = true;
+  text.resize_and_overwrite(size, [&](char* at, std::size_t) {
     std::size_t done = 0;
     while (done < size) {
-      ssize_t got = pread(fd, at + start + done, size - done, static_cast<off_t>(done));
+      ssize_t got = pread(fd, at + done, size - done, static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       done += static_cast<std::size_t>(got);
     }
     complete = done == size;
-    return start + done;
+    return done;
   });
-  return complete;
+  if (!complete) return std::nullopt;
+  return text;
 }
 
 // One message on its way to the host. A large body came in a memory file,
-// which a worker thread reads (and the call is read from the whole text
-// there too), so that the main thread only hands the call on.
+// which a worker thread reads into a buffer of its own, so that the main
+// thread only hands the call on.
 struct Arrival {
-  PageCall call;
-  std::string text;  // the message's bytes, then the file's; the worker's
-  int fd = -1;       // the memory file, closed by the worker
+  PageCall call;   // its body the worker's while the file is read
+  int fd = -1;     // the memory file, closed by the worker
   bool ready = false;
   bool valid = false;
 };
@@ -108,34 +112,56 @@ struct Arrival {
 // Calls go to the host in the order they arrived, a call behind a large one
 // waiting for it. Main thread only, but for the arrivals' worker fields while
 // they are read.
-struct Receiver {
+struct Receiver : std::enable_shared_from_this<Receiver> {
+  Receiver(Host& host, Window& window) : host(host), window(window) {}
+
   Host& host;
   Window& window;
   std::deque<std::shared_ptr<Arrival>> arrivals;
   bool connected = true;
+  bool resuming = false;
 
+  // A call with a large body costs the host a copy of it: one such call per
+  // pass of the main loop, so that several arriving together never hold it
+  // longer than one.
   void hand_on() {
-    while (!arrivals.empty() && arrivals.front()->ready) {
+    while (!resuming && !arrivals.empty() && arrivals.front()->ready) {
       auto arrival = std::move(arrivals.front());
       arrivals.pop_front();
       if (!connected || !arrival->valid) {
         arrival->call.reply->drop();
         continue;
       }
+      bool large = !arrival->call.body.empty();
       host.on_page_call(&window, std::move(arrival->call));
+      if (large && !arrivals.empty()) resume_later();
     }
+  }
+
+ private:
+  void resume_later() {
+    resuming = true;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto& receiver = *static_cast<std::shared_ptr<Receiver>*>(data);
+          receiver->resuming = false;
+          receiver->hand_on();
+          return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<Receiver>(shared_from_this()),
+        [](gpointer data) { delete static_cast<std::shared_ptr<Receiver>*>(data); });
   }
 };
 
 void read_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto& arrival = **static_cast<std::shared_ptr<Arrival>*>(data);
-  bool read = append_file(arrival.text, arrival.fd);
+  auto body = read_memory_file(arrival.fd);
   close(arrival.fd);
   arrival.fd = -1;
   // The core reads the message; a transport failure drops it here.
-  arrival.valid = read;
-  arrival.call.message = std::move(arrival.text);
-  arrival.text = {};
+  arrival.valid = body.has_value();
+  if (body) arrival.call.body = std::move(*body);
   g_task_return_boolean(task, TRUE);
 }
 
@@ -170,7 +196,7 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
     gsize size = 0;
     const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
-    arrival->text.assign(bytes ? bytes : "", size);
+    arrival->call.message.assign(bytes ? bytes : "", size);
     GUnixFDList* files = webkit_user_message_get_fd_list(message);
     if (files && g_unix_fd_list_get_length(files) == 1 &&
         (arrival->fd = g_unix_fd_list_get(files, 0, nullptr)) >= 0) {
@@ -178,7 +204,6 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
       return TRUE;
     }
     arrival->valid = !files;
-    arrival->call.message = std::move(arrival->text);
   }
   arrival->ready = true;
   receiver->hand_on();
@@ -203,7 +228,7 @@ void load_web_extension(WebKitWebContext* context) {
 gulong connect_page_calls(WebKitWebView* webview, Host& host, Window& window) {
   // Shared with the file reads still running when the window goes, which
   // then hand nothing on.
-  auto* receiver = new std::shared_ptr<Receiver>(new Receiver{host, window, {}});
+  auto* receiver = new std::shared_ptr<Receiver>(std::make_shared<Receiver>(host, window));
   return g_signal_connect_data(
       webview, "user-message-received", G_CALLBACK(on_message), receiver,
       [](gpointer data, GClosure*) {

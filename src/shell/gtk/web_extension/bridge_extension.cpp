@@ -8,7 +8,9 @@
 //
 // The bridge script takes it at document start and deletes it, so no script
 // of the page ever holds it; frames never get it. HEAD and BODY make a call,
-// "FORM\nADDRESS\n" and "BODY"; the function sends the UI process
+// "FORM\nADDRESS\n" and "BODY", BODY a string or its UTF-8 bytes (a
+// Uint8Array over the start of its buffer, read before the function
+// returns); the function sends the UI process
 // ORIGIN '\n' HEAD BODY as one message, ORIGIN being the document's origin as
 // the engine reports it (read in a script world of its own, where no page
 // script can change what `self.origin` means). The UI process answers
@@ -18,12 +20,15 @@
 // A large body does not travel inside the message: the engine would copy it
 // several times over (its encoder, a shared memory segment, the decoder).
 // It is written once, as UTF-8, into a memory file whose descriptor goes
-// with the message, and the UI process reads it from there.
+// with the message, and the UI process reads it from there. Written with
+// write(), not through a mapping: the kernel fills the file's pages without
+// a page fault each, which costs more than the copy.
 //
 // The JavaScriptCore C API is used rather than its GObject wrapper: only it
-// writes a string's UTF-8 form into a buffer of the caller's, here the
-// memory file itself.
+// writes a string's UTF-8 form into a buffer of the caller's, and reads a
+// typed array's bytes in place.
 #include <JavaScriptCore/JavaScript.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <sys/mman.h>
@@ -31,6 +36,8 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -116,40 +123,49 @@ size_t write_utf8(JSStringRef text, char* at, size_t room) {
   return written ? written - 1 : 0;
 }
 
+// A call's body: a string, or the UTF-8 bytes of one.
+struct Body {
+  JSStringRef text = nullptr;
+  std::span<const char> bytes;
+
+  size_t length() const { return text ? JSStringGetLength(text) : bytes.size(); }
+  size_t room() const { return text ? JSStringGetMaximumUTF8CStringSize(text) : bytes.size(); }
+  size_t write(char* at, size_t room) const {
+    if (text) return write_utf8(text, at, room);
+    std::memcpy(at, bytes.data(), bytes.size());
+    return bytes.size();
+  }
+};
+
 // ORIGIN '\n' HEAD BODY in one buffer.
-GVariant* inline_message(const std::string& origin, JSStringRef head, JSStringRef body) {
+GVariant* inline_message(const std::string& origin, JSStringRef head, const Body& body) {
   size_t head_room = JSStringGetMaximumUTF8CStringSize(head);
-  size_t body_room = JSStringGetMaximumUTF8CStringSize(body);
+  size_t body_room = body.room();
   auto* buffer = static_cast<char*>(g_malloc(origin.size() + 1 + head_room + body_room));
   std::memcpy(buffer, origin.data(), origin.size());
   size_t size = origin.size();
   buffer[size++] = '\n';
   size += write_utf8(head, buffer + size, head_room);
-  size += write_utf8(body, buffer + size, body_room);
+  size += body.write(buffer + size, body_room);
   GBytes* bytes = g_bytes_new_take(buffer, size);
   GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
   g_bytes_unref(bytes);
   return parameters;
 }
 
-// BODY in a sealed memory file; -1 when there is none to be had.
-int memory_file(JSStringRef body) {
-  size_t room = JSStringGetMaximumUTF8CStringSize(body);
+// BYTES in a sealed memory file; -1 when there is none to be had.
+int memory_file(std::span<const char> bytes) {
   int fd = memfd_create("vurn-call", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
-  // Only the pages written are ever allocated: the file is cut to its
-  // length afterwards.
-  void* map = ftruncate(fd, static_cast<off_t>(room)) == 0
-                  ? mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                  : MAP_FAILED;
-  if (map == MAP_FAILED) {
-    close(fd);
-    return -1;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
   }
-  size_t size = write_utf8(body, static_cast<char*>(map), room);
-  munmap(map, room);
   // Sealed, so that the UI process reads a file that can no longer change.
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+  if (done != bytes.size() ||
       fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     close(fd);
     return -1;
@@ -157,13 +173,22 @@ int memory_file(JSStringRef body) {
   return fd;
 }
 
-WebKitUserMessage* call_message(const std::string& origin, JSStringRef head, JSStringRef body) {
-  if (JSStringGetLength(body) >= memory_file_from) {
+// BODY in a sealed memory file; -1 when there is none to be had.
+int memory_file(const Body& body) {
+  if (!body.text) return memory_file(body.bytes);
+  size_t room = body.room();
+  char* buffer = static_cast<char*>(g_try_malloc(room));
+  if (!buffer) return -1;
+  int fd = memory_file(std::span<const char>(buffer, body.write(buffer, room)));
+  g_free(buffer);
+  return fd;
+}
+
+WebKitUserMessage* call_message(const std::string& origin, JSStringRef head, const Body& body) {
+  if (body.length() >= memory_file_from) {
     int fd = memory_file(body);
     if (fd >= 0) {
-      JSStringRef empty = JSStringCreateWithUTF8CString("");
-      GVariant* parameters = inline_message(origin, head, empty);
-      JSStringRelease(empty);
+      GVariant* parameters = inline_message(origin, head, Body{});
       GUnixFDList* files = g_unix_fd_list_new_from_array(&fd, 1);
       WebKitUserMessage* message =
           webkit_user_message_new_with_fd_list(call_message_name, parameters, files);
@@ -174,11 +199,32 @@ WebKitUserMessage* call_message(const std::string& origin, JSStringRef head, JSS
   return webkit_user_message_new(call_message_name, inline_message(origin, head, body));
 }
 
+// The body argument: a string, or a Uint8Array over the start of its buffer
+// (the bridge script's encoded text). Nothing else is a body.
+std::optional<Body> read_body(JSContextRef context, JSValueRef value) {
+  Body body;
+  if (JSValueIsString(context, value)) {
+    body.text = JSValueToStringCopy(context, value, nullptr);
+    return body;
+  }
+  if (JSValueGetTypedArrayType(context, value, nullptr) != kJSTypedArrayTypeUint8Array)
+    return std::nullopt;
+  JSObjectRef array = JSValueToObject(context, value, nullptr);
+  // The engine's pointer is to the buffer's start in some versions and the
+  // view's in others; a view at offset 0 reads the same in both.
+  if (!array || JSObjectGetTypedArrayByteOffset(context, array, nullptr) != 0)
+    return std::nullopt;
+  const auto* data = static_cast<const char*>(JSObjectGetTypedArrayBytesPtr(context, array, nullptr));
+  size_t size = JSObjectGetTypedArrayByteLength(context, array, nullptr);
+  if (!data && size) return std::nullopt;
+  body.bytes = std::span<const char>(data, size);
+  return body;
+}
+
 JSValueRef send_call(JSContextRef context, JSObjectRef, JSObjectRef, size_t count,
                      const JSValueRef arguments[], JSValueRef*) {
   JSValueRef undefined = JSValueMakeUndefined(context);
-  if (count < 3 || !JSValueIsString(context, arguments[0]) ||
-      !JSValueIsString(context, arguments[1]) || !JSValueIsObject(context, arguments[2]))
+  if (count < 3 || !JSValueIsString(context, arguments[0]) || !JSValueIsObject(context, arguments[2]))
     return undefined;
   JSObjectRef take_function = JSValueToObject(context, arguments[2], nullptr);
   if (!take_function || !JSObjectIsFunction(context, take_function)) return undefined;
@@ -191,10 +237,11 @@ JSValueRef send_call(JSContextRef context, JSObjectRef, JSObjectRef, size_t coun
   if (document.origin.empty()) document.origin = document_origin(page);
   if (document.origin.empty()) return undefined;
 
+  auto body = read_body(context, arguments[1]);
+  if (!body) return undefined;
   JSStringRef head = JSValueToStringCopy(context, arguments[0], nullptr);
-  JSStringRef body = JSValueToStringCopy(context, arguments[1], nullptr);
-  WebKitUserMessage* message = call_message(document.origin, head, body);
-  JSStringRelease(body);
+  WebKitUserMessage* message = call_message(document.origin, head, *body);
+  if (body->text) JSStringRelease(body->text);
   JSStringRelease(head);
 
   JSValueProtect(context, take_function);
