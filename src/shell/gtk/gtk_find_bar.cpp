@@ -21,6 +21,22 @@ GtkWidget* icon_button(const char* icon, const char* tooltip, GCallback clicked,
 
 FindBar::FindBar(WebKitWebView* webview)
     : webview_(webview), finder_(webkit_web_view_get_find_controller(webview)) {
+  revealer_ = gtk_revealer_new();
+  g_object_ref_sink(revealer_);
+  gtk_revealer_set_transition_type(GTK_REVEALER(revealer_), GTK_REVEALER_TRANSITION_TYPE_NONE);
+  gtk_widget_set_halign(revealer_, GTK_ALIGN_END);
+  gtk_widget_set_valign(revealer_, GTK_ALIGN_START);
+  gtk_widget_set_margin_end(revealer_, 16);
+  gtk_widget_set_no_show_all(revealer_, TRUE);
+  gtk_widget_hide(revealer_);
+  g_signal_connect(finder_, "counted-matches", G_CALLBACK(on_counted), this);
+  g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(on_not_found), this);
+}
+
+// The bar's widgets are made when it first opens: the first text entry of a
+// process costs GTK tens of milliseconds (input methods, icons), which
+// would otherwise delay every start-up for a bar most runs never show.
+void FindBar::build() {
   entry_ = gtk_search_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
@@ -47,36 +63,25 @@ FindBar::FindBar(WebKitWebView* webview)
   GtkWidget* frame = gtk_frame_new(nullptr);
   gtk_style_context_add_class(gtk_widget_get_style_context(frame), "app-notification");
   gtk_container_add(GTK_CONTAINER(frame), box);
-
-  revealer_ = gtk_revealer_new();
-  g_object_ref_sink(revealer_);
-  gtk_revealer_set_transition_type(GTK_REVEALER(revealer_), GTK_REVEALER_TRANSITION_TYPE_NONE);
-  gtk_widget_set_halign(revealer_, GTK_ALIGN_END);
-  gtk_widget_set_valign(revealer_, GTK_ALIGN_START);
-  gtk_widget_set_margin_end(revealer_, 16);
+  gtk_widget_show_all(frame);
   gtk_container_add(GTK_CONTAINER(revealer_), frame);
-  gtk_widget_show_all(revealer_);
-  gtk_revealer_set_reveal_child(GTK_REVEALER(revealer_), FALSE);
-  gtk_widget_set_no_show_all(revealer_, TRUE);
-  gtk_widget_hide(revealer_);
 
   g_signal_connect(entry_, "search-changed", G_CALLBACK(on_changed), this);
   g_signal_connect(entry_, "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(entry_, "key-press-event", G_CALLBACK(on_entry_key), this);
   g_signal_connect(entry_, "stop-search", G_CALLBACK(on_stop), this);
-  g_signal_connect(finder_, "counted-matches", G_CALLBACK(on_counted), this);
-  g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(on_not_found), this);
 }
 
 FindBar::~FindBar() {
   g_signal_handlers_disconnect_by_data(finder_, this);
-  g_signal_handlers_disconnect_by_data(entry_, this);
+  if (entry_) g_signal_handlers_disconnect_by_data(entry_, this);
   g_object_unref(revealer_);
 }
 
 bool FindBar::is_open() const { return gtk_widget_get_visible(revealer_); }
 
 void FindBar::open() {
+  if (!entry_) build();
   gtk_widget_show(revealer_);
   gtk_revealer_set_reveal_child(GTK_REVEALER(revealer_), TRUE);
   gtk_widget_grab_focus(entry_);
@@ -130,12 +135,14 @@ void FindBar::on_stop(GtkSearchEntry*, gpointer self) { static_cast<FindBar*>(se
 
 void FindBar::on_counted(WebKitFindController*, guint count, gpointer self) {
   auto* bar = static_cast<FindBar*>(self);
+  if (!bar->matches_) return;
   std::string text = count == 1 ? "1 match" : std::to_string(count) + " matches";
   gtk_label_set_text(GTK_LABEL(bar->matches_), text.c_str());
 }
 
 void FindBar::on_not_found(WebKitFindController*, gpointer self) {
-  gtk_label_set_text(GTK_LABEL(static_cast<FindBar*>(self)->matches_), "No matches");
+  auto* bar = static_cast<FindBar*>(self);
+  if (bar->matches_) gtk_label_set_text(GTK_LABEL(bar->matches_), "No matches");
 }
 
 }  // namespace vurn::shell::gtk

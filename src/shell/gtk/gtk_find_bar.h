@@ -34,13 +34,14 @@ class FindBar {
   static void on_stop(GtkSearchEntry*, gpointer self);
   static void on_counted(WebKitFindController*, guint count, gpointer self);
   static void on_not_found(WebKitFindController*, gpointer self);
+  void build();
   void search();
 
   WebKitWebView* webview_;
   WebKitFindController* finder_;
   GtkWidget* revealer_;
-  GtkWidget* entry_;
-  GtkWidget* matches_;
+  GtkWidget* entry_ = nullptr;  // with the rest of the bar, from its first opening
+  GtkWidget* matches_ = nullptr;
 };
 
 }  // namespace vurn::shell::gtk
