@@ -258,7 +258,8 @@ class Bench:
                 return save_file_stall.engine_floor(mib, self.build, self.display, self.service,
                                                     self.work)
             found = self.alternate(measure)
-            saves, floors = found["program"], found["baseline"]
+            saves, engine = found["program"], found["baseline"]
+            floors = [f["seconds"] for f in engine]
             med = lambda key: statistics.median(f[key] for f in saves)  # noqa: E731
             log(f"save {mib} MiB: call to dialog " +
                 ", ".join(f"{f['call_to_dialog_s']:.2f}" for f in saves) + " s; engine floor " +
@@ -269,6 +270,11 @@ class Bench:
             table.add(f"save {mib} MiB: call to dialog vs engine's own transfer of the text",
                       med("call_to_dialog_s"), statistics.median(floors), "s", digits=2,
                       at_most=0.85 if mib == 256 else None)
+            # The engine's own floor for the same text, in the baseline column.
+            table.add(f"save {mib} MiB: (engine: UTF-8 encoding of the text)", None,
+                      statistics.median(f["encode_seconds"] for f in engine), "s", digits=2)
+            table.add(f"save {mib} MiB: (engine: the text's size of fresh memory written once)",
+                      None, statistics.median(f["fresh_seconds"] for f in engine), "s", digits=2)
             table.add(f"save {mib} MiB: peak memory above start vs the file",
                       med("peak_kib") / 1024, mib, "MiB", 1.5 if mib == 256 else None, digits=0)
             table.add(f"save {mib} MiB: longest main-loop stall, call to dialog",

@@ -79,7 +79,22 @@ FLOOR_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</t
   let length = 0;
   for (let at = 0; at < text.length; at += PART) length += await sink.postMessage(text.slice(at, at + PART));
   const seconds = (performance.now() - started) / 1000;
-  await fetch("/bench/result", {method: "POST", body: JSON.stringify({seconds, length})});
+  // What any way out of the page costs at least: the engine's own encoder
+  // turning the text into UTF-8 in parts, into one kept buffer (as the
+  // bridge script does), and one copy of the text's size into memory never
+  // touched before.
+  const ENCODE_PART = 2 << 20;
+  const encoded = new Uint8Array(3 * ENCODE_PART);
+  const encoder = new TextEncoder();
+  let at = performance.now();
+  for (let from = 0; from < text.length; from += ENCODE_PART)
+    encoder.encodeInto(text.slice(from, from + ENCODE_PART), encoded);
+  const encode_seconds = (performance.now() - at) / 1000;
+  at = performance.now();
+  new Uint8Array(text.length).fill(1);
+  const fresh_seconds = (performance.now() - at) / 1000;
+  await fetch("/bench/result", {method: "POST",
+                                body: JSON.stringify({seconds, length, encode_seconds, fresh_seconds})});
 })();
 </script></body></html>
 """
@@ -103,8 +118,10 @@ def serve_payload(mib, service):
 
 
 def engine_floor(mib, bench_build, display, service, work):
-    """Seconds the bare engine takes to hand the page's MIB MiB as base64 text to
-    its UI process in script messages."""
+    """The bare engine's own costs for the page's MIB MiB as base64 text, in
+    seconds: handing it to its UI process in script messages ("seconds"),
+    encoding it as UTF-8 ("encode_seconds"), writing its size of fresh memory
+    once ("fresh_seconds")."""
     serve_payload(mib, service)
     service.route("/dashboard", support.service_module.page(FLOOR_PAGE), host=support.HOST)
     service.route("/bench/result", support.service_module.no_content(), host=support.HOST,
@@ -120,7 +137,7 @@ def engine_floor(mib, bench_build, display, service, work):
     finally:
         support.end_tree(program, support.descendants(program.pid))
         service.clear_requests()
-    return json.loads(request.body)["seconds"]
+    return json.loads(request.body)
 
 
 def run(mib, bench_build, display, service, work):
