@@ -182,9 +182,9 @@
   }
 
   // A large text for the native function as its UTF-8 bytes, written into
-  // one buffer kept for the purpose: the engine's encoder is several times
-  // faster than the native side's conversion of the string, and the buffer
-  // is not fresh memory each time. The view is only valid until the next
+  // one buffer kept for the purpose: the engine's encoder is about twice as
+  // fast as the native side's conversion of the string, and the buffer is
+  // not fresh memory each time. The view is only valid until the next
   // call: the native function copies the bytes before it returns.
   const ENCODE_FROM = 64 << 10;
   let utf8Buffer = null;
@@ -208,10 +208,11 @@
   function post(query, body, take) {
     if (native) {
       const text = typeof body === "string";
-      // The head and the body apart, a large text body as its UTF-8 bytes.
-      // The answer: "STATUS\nTEXT".
+      const payload = text ? body : byteText(body);
+      // The head and the body apart, a large body as its UTF-8 bytes. The
+      // answer: "STATUS\nTEXT".
       native((text ? "t\n" : "b\n") + ADDRESS + query + "\n",
-             !text ? byteText(body) : body.length >= ENCODE_FROM ? utf8Of(body) : body,
+             payload.length >= ENCODE_FROM ? utf8Of(payload) : payload,
              function (answer) {
                const end = indexOf(answer, "\n");
                if (end >= 0) take(+slice(answer, 0, end), slice(answer, end + 1));
