@@ -61,7 +61,7 @@ const standIn = `
 // With `way` 'native' the engine's native function stands in instead: the
 // window has it before the bridge runs, as the web-process extension gives it.
 function load(native, way = 'relay') {
-  const context = vm.createContext({ TextDecoder, setTimeout, console });
+  const context = vm.createContext({ TextDecoder, TextEncoder, setTimeout, console });
   const sent = [];
   const offered = [];
   // The relay runs in a world of its own: nothing the page replaces reaches it.
@@ -96,6 +96,12 @@ function load(native, way = 'relay') {
     // Called with the page's realm's values; answers after a turn of the
     // event loop, or after [reply, ms]'s milliseconds; none for undefined.
     context.window.__vurnBridgeNative = (head, body, take) => {
+      if (typeof body !== 'string') {
+        // A large body comes as its UTF-8 bytes, which the extension reads
+        // from the start of their buffer before it returns.
+        assert.equal(body.byteOffset, 0);
+        body = new TextDecoder('utf-8', { fatal: true }).decode(body);
+      }
       const message = 'https://vurn.example\n' + head + body;
       sent.push(message);
       let reply = native(message, sent.length);
@@ -289,6 +295,21 @@ test('the native function is the only way when there is one, and the page never 
     new Promise((resolve) => setTimeout(() => resolve('pending'), 50)),
   ]);
   assert.equal(settled, 'pending');
+});
+
+test('a large text reaches the native function whole, as UTF-8, its pairs never split', async () => {
+  const native = fakeNative();
+  let received = '';
+  const { bridge } = load((message, count) => {
+    const { query, body } = parts(message);
+    if (query.upload) received += body;
+    return native(message, count);
+  }, 'native');
+  // Two units per character, with a pair at the end of the first part.
+  const big = 'a' + '\u{1F600}'.repeat(2 << 20) + 'é€';
+  const answer = await bridge.invoke('echo', { big });
+  assert.deepEqual(plain(answer.blobs), [['/big', big.length]]);
+  assert.equal(received, big);
 });
 
 test('a refused part ends its call with that refusal, once, with parts still on their way',
