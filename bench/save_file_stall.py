@@ -15,8 +15,10 @@ import argparse
 import base64
 import hashlib
 import json
+import os
 import random
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -60,6 +62,29 @@ LISTED_FROM_MS = 8
 
 def xdotool(display, *args):
     return display.run("xdotool", *args, check=False)
+
+
+def wait_for_dialog(display, timeout=180):
+    """The save dialog's window id, as soon as it is there. Told by the window
+    manager's list of windows changing, not by polling: a search started every
+    few milliseconds would take a processor from the program being measured."""
+    spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_CLIENT_LIST"],
+                           env={**os.environ, **display.env}, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    try:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = xdotool(display, "search", "--name", "^Save File$").split()
+            if found:
+                return found[0]
+            if not select.select([spy.stdout], [], [], 1.0)[0]:
+                continue
+            if not spy.stdout.readline():
+                raise RuntimeError("xprop ended")
+        raise TimeoutError("the save dialog did not show")
+    finally:
+        spy.kill()
+        spy.wait()
 
 
 # The engine's own cost for the same text: the bare engine's page fetches the
@@ -155,9 +180,7 @@ def run(mib, bench_build, display, service, work):
         started = time.monotonic()
         first_line = support.wait_for("the first marker", program.stdout.readline, 180).split()
         fetched = int(first_line[-1]) / 1e6
-        dialog = support.wait_for("the save dialog",
-                                  lambda: xdotool(display, "search", "--name", "^Save File$").split(),
-                                  180, interval=0.02)[0]
+        dialog = wait_for_dialog(display)
         dialog_found = time.monotonic()
         pids = support.descendants(program.pid)
         # Typed as the user would: into the focused name box.
