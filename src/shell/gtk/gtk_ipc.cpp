@@ -134,7 +134,8 @@ struct Receiver : std::enable_shared_from_this<Receiver> {
       }
       bool large = !arrival->call.body.empty();
       host.on_page_call(&window, std::move(arrival->call));
-      if (large && !arrivals.empty()) resume_later();
+      // Also when none waits yet: one may be read by the time this pass ends.
+      if (large) resume_later();
     }
   }
 
