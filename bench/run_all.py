@@ -270,6 +270,10 @@ class Bench:
             table.add(f"save {mib} MiB: call to dialog vs engine's own transfer of the text",
                       med("call_to_dialog_s"), statistics.median(floors), "s", digits=2,
                       at_most=0.85 if mib == 256 else None)
+            table.add(f"save {mib} MiB: of that, call to the dialog's request",
+                      med("call_to_request_s"), None, "s", digits=2)
+            table.add(f"save {mib} MiB: of that, the dialog's own start (request to shown)",
+                      med("dialog_start_s"), None, "s", digits=2)
             # The engine's own floor for the same text, in the baseline column.
             table.add(f"save {mib} MiB: (engine: UTF-8 encoding of the text)", None,
                       statistics.median(f["encode_seconds"] for f in engine), "s", digits=2)

@@ -182,6 +182,8 @@ def run(mib, bench_build, display, service, work):
         fetched = int(first_line[-1]) / 1e6
         dialog = wait_for_dialog(display)
         dialog_found = time.monotonic()
+        asked = int(support.wait_for("the dialog's request", program.stdout.readline,
+                                     60).split()[-1]) / 1e6
         pids = support.descendants(program.pid)
         # Typed as the user would: into the focused name box.
         xdotool(display, "windowactivate", dialog)
@@ -211,6 +213,7 @@ def run(mib, bench_build, display, service, work):
     before_dialog = [float(length) for length, end in INTERVAL.findall(intervals)
                      if float(end) <= call_to_dialog_s * 1000]
     return {"to_payload_s": fetched - started, "call_to_dialog_s": call_to_dialog_s,
+            "call_to_request_s": asked - fetched, "dialog_start_s": dialog_found - asked,
             "save_ms": int(found[1]), "stall_ms": float(found[2]),
             "stall_to_dialog_ms": max(before_dialog, default=float(LISTED_FROM_MS)),
             "peak_kib": int(found[4]), "start_kib": int(found[5]), "busy_ms": float(found[6])}
@@ -229,7 +232,8 @@ def main():
     try:
         figures = run(args.mib, bench_build, display, service, work)
         print(f"the page had its payload after {figures['to_payload_s']:.1f} s, "
-              f"the save dialog was there {figures['call_to_dialog_s']:.1f} s after its call; "
+              f"the save dialog was there {figures['call_to_dialog_s']:.2f} s after its call "
+              f"(asked for after {figures['call_to_request_s']:.2f} s); "
               f"longest main-loop stall before it {figures['stall_to_dialog_ms']:.1f} ms")
     finally:
         service.stop()

@@ -4,7 +4,7 @@
 // before and after its save_file call) the probe keeps the longest interval
 // between ticks and the process's peak resident memory, and prints them;
 // at the first marker it prints the moment ("measuring from MICROSECONDS",
-// g_get_monotonic_time). Each long interval comes with the processor time
+// g_get_monotonic_time), and again when a file dialog is asked for. Each long interval comes with the processor time
 // the main thread used in it: an interval spent waiting for a processor (the
 // machine busy elsewhere) shows little, one of work on the main thread most;
 // the most processor time in any one interval is reported too, the stall the
@@ -145,17 +145,41 @@ class ProbeHost final : public vurn::bench::ForwardingHost {
   Probe& probe_;
 };
 
+// Prints the moment a file dialog is asked for ("dialog asked at
+// MICROSECONDS", g_get_monotonic_time): the driver tells the time up to the
+// request (the transfer and the command's own work) from the dialog's start.
+class ProbeDialogs final : public vurn::shell::Dialogs {
+ public:
+  explicit ProbeDialogs(vurn::shell::Dialogs& inner) : inner_(inner) {}
+  void show_message(vurn::shell::MessageRequest request,
+                    vurn::shell::MessageCompletion done) override {
+    inner_.show_message(std::move(request), std::move(done));
+  }
+  void show_file_dialog(vurn::shell::FileDialogRequest request,
+                        vurn::shell::FileCompletion done) override {
+    std::printf("dialog asked at %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
+    std::fflush(stdout);
+    inner_.show_file_dialog(std::move(request), std::move(done));
+  }
+
+ private:
+  vurn::shell::Dialogs& inner_;
+};
+
 class ProbePlatform final : public vurn::bench::ForwardingPlatform {
  public:
-  using ForwardingPlatform::ForwardingPlatform;
+  explicit ProbePlatform(std::unique_ptr<Platform> inner)
+      : ForwardingPlatform(std::move(inner)), dialogs_(ForwardingPlatform::dialogs()) {}
   int run(vurn::shell::Host& host) override {
     ProbeHost probe_host(host, probe_);
     probe_.start_ticking();
     return ForwardingPlatform::run(probe_host);
   }
+  vurn::shell::Dialogs& dialogs() override { return dialogs_; }
 
  private:
   Probe probe_;
+  ProbeDialogs dialogs_;
 };
 
 }  // namespace
