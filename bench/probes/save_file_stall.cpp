@@ -4,11 +4,12 @@
 // before and after its save_file call) the probe keeps the longest interval
 // between ticks and the process's peak resident memory, and prints them;
 // at the first marker it prints the moment ("measuring from MICROSECONDS",
-// g_get_monotonic_time), and again when a file dialog is asked for. Each long interval comes with the processor time
-// the main thread used in it: an interval spent waiting for a processor (the
-// machine busy elsewhere) shows little, one of work on the main thread most;
-// the most processor time in any one interval is reported too, the stall the
-// program itself causes on a machine with a processor to spare.
+// g_get_monotonic_time), and again when a file dialog is asked for. Each
+// long interval comes with the processor time the main thread used in it:
+// an interval spent waiting for a processor (the machine busy elsewhere)
+// shows little, one of work on the main thread most; the most processor
+// time in any one interval is reported too, the stall the program itself
+// causes on a machine with a processor to spare.
 #include <glib.h>
 
 #include <algorithm>

@@ -54,9 +54,9 @@ TEST(PageMessage, ABodyCarriedApartFollowsTheMessage) {
       {"b", "\x01", "\xC3\xBF", std::string("\x01\xFF", 2)},
   };
   for (const auto& c : cases) {
-    std::string head =
-        "https://vurn.example\n" + std::string(c.form) + "\nvurn-ipc://localhost/x?ok=1&err=2&kind=" +
-        (std::string(c.form) == "t" ? "json" : "bytes") + "&key=K\n";
+    std::string head = "https://vurn.example\n" + std::string(c.form) +
+                       "\nvurn-ipc://localhost/x?ok=1&err=2&kind=" +
+                       (std::string(c.form) == "t" ? "json" : "bytes") + "&key=K\n";
     auto read = read_page_message(head + c.inline_body, c.apart);
     ASSERT_TRUE(read) << c.form << c.inline_body;
     auto& call = std::get<Result<CallRequest>>(read->content);

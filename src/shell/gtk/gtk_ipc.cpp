@@ -103,8 +103,8 @@ std::optional<std::string> read_memory_file(int fd) {
 // which a worker thread reads into a buffer of its own, so that the main
 // thread only hands the call on.
 struct Arrival {
-  PageCall call;   // its body the worker's while the file is read
-  int fd = -1;     // the memory file, closed by the worker
+  PageCall call;  // its body the worker's while the file is read
+  int fd = -1;    // the memory file, closed by the worker
   bool ready = false;
   bool valid = false;
 };

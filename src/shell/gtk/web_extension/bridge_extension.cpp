@@ -137,16 +137,12 @@ struct Body {
   }
 };
 
-// ORIGIN '\n' HEAD BODY in one buffer.
-GVariant* inline_message(const std::string& origin, JSStringRef head, const Body& body) {
-  size_t head_room = JSStringGetMaximumUTF8CStringSize(head);
+// PREFIX BODY in one buffer.
+GVariant* inline_message(const std::string& prefix, const Body& body) {
   size_t body_room = body.room();
-  auto* buffer = static_cast<char*>(g_malloc(origin.size() + 1 + head_room + body_room));
-  std::memcpy(buffer, origin.data(), origin.size());
-  size_t size = origin.size();
-  buffer[size++] = '\n';
-  size += write_utf8(head, buffer + size, head_room);
-  size += body.write(buffer + size, body_room);
+  auto* buffer = static_cast<char*>(g_malloc(prefix.size() + body_room));
+  std::memcpy(buffer, prefix.data(), prefix.size());
+  size_t size = prefix.size() + body.write(buffer + prefix.size(), body_room);
   GBytes* bytes = g_bytes_new_take(buffer, size);
   GVariant* parameters = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
   g_bytes_unref(bytes);
@@ -184,11 +180,12 @@ int memory_file(const Body& body) {
   return fd;
 }
 
-WebKitUserMessage* call_message(const std::string& origin, JSStringRef head, const Body& body) {
+// PREFIX is ORIGIN '\n' HEAD, as UTF-8.
+WebKitUserMessage* call_message(const std::string& prefix, const Body& body) {
   if (body.length() >= memory_file_from) {
     int fd = memory_file(body);
     if (fd >= 0) {
-      GVariant* parameters = inline_message(origin, head, Body{});
+      GVariant* parameters = inline_message(prefix, Body{});
       GUnixFDList* files = g_unix_fd_list_new_from_array(&fd, 1);
       WebKitUserMessage* message =
           webkit_user_message_new_with_fd_list(call_message_name, parameters, files);
@@ -196,7 +193,7 @@ WebKitUserMessage* call_message(const std::string& origin, JSStringRef head, con
       return message;
     }
   }
-  return webkit_user_message_new(call_message_name, inline_message(origin, head, body));
+  return webkit_user_message_new(call_message_name, inline_message(prefix, body));
 }
 
 // The body argument: a string, or a Uint8Array over the start of its buffer
@@ -212,10 +209,10 @@ std::optional<Body> read_body(JSContextRef context, JSValueRef value) {
   JSObjectRef array = JSValueToObject(context, value, nullptr);
   // The engine's pointer is to the buffer's start in some versions and the
   // view's in others; a view at offset 0 reads the same in both.
-  if (!array || JSObjectGetTypedArrayByteOffset(context, array, nullptr) != 0)
-    return std::nullopt;
-  const auto* data = static_cast<const char*>(JSObjectGetTypedArrayBytesPtr(context, array, nullptr));
+  if (!array || JSObjectGetTypedArrayByteOffset(context, array, nullptr) != 0) return std::nullopt;
   size_t size = JSObjectGetTypedArrayByteLength(context, array, nullptr);
+  const auto* data =
+      static_cast<const char*>(JSObjectGetTypedArrayBytesPtr(context, array, nullptr));
   if (!data && size) return std::nullopt;
   body.bytes = std::span<const char>(data, size);
   return body;
@@ -224,7 +221,8 @@ std::optional<Body> read_body(JSContextRef context, JSValueRef value) {
 JSValueRef send_call(JSContextRef context, JSObjectRef, JSObjectRef, size_t count,
                      const JSValueRef arguments[], JSValueRef*) {
   JSValueRef undefined = JSValueMakeUndefined(context);
-  if (count < 3 || !JSValueIsString(context, arguments[0]) || !JSValueIsObject(context, arguments[2]))
+  if (count < 3 || !JSValueIsString(context, arguments[0]) ||
+      !JSValueIsObject(context, arguments[2]))
     return undefined;
   JSObjectRef take_function = JSValueToObject(context, arguments[2], nullptr);
   if (!take_function || !JSObjectIsFunction(context, take_function)) return undefined;
@@ -237,12 +235,17 @@ JSValueRef send_call(JSContextRef context, JSObjectRef, JSObjectRef, size_t coun
   if (document.origin.empty()) document.origin = document_origin(page);
   if (document.origin.empty()) return undefined;
 
+  JSStringRef head = JSValueToStringCopy(context, arguments[0], nullptr);
+  std::string prefix = document.origin + '\n';
+  std::string head_text(JSStringGetMaximumUTF8CStringSize(head), '\0');
+  prefix.append(head_text.data(), write_utf8(head, head_text.data(), head_text.size()));
+  JSStringRelease(head);
+  // A typed array's bytes may move at the next call into the engine: they
+  // are read last, and no such call comes until they are copied.
   auto body = read_body(context, arguments[1]);
   if (!body) return undefined;
-  JSStringRef head = JSValueToStringCopy(context, arguments[0], nullptr);
-  WebKitUserMessage* message = call_message(document.origin, head, *body);
+  WebKitUserMessage* message = call_message(prefix, *body);
   if (body->text) JSStringRelease(body->text);
-  JSStringRelease(head);
 
   JSValueProtect(context, take_function);
   auto* take = new Take{JSGlobalContextRetain(global), take_function};
