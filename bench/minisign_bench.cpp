@@ -58,6 +58,17 @@ const SignedPackage& package(bool legacy) {
   return p;
 }
 
+// Both ways run over the same packages, signed with and without a
+// prehash, five times each.
+void package_runs(benchmark::internal::Benchmark* runs) {
+  runs->ArgName("legacy")
+      ->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(5);
+}
+
 void VerifyInMemory(benchmark::State& state) {
   const auto& p = package(state.range(0) != 0);
   for (auto _ : state) {
@@ -66,13 +77,7 @@ void VerifyInMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.bytes.size()));
 }
-BENCHMARK(VerifyInMemory)
-    ->ArgName("legacy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(VerifyInMemory)->Apply(package_runs);
 
 void MinisignToolVerify(benchmark::State& state) {
   const auto& p = package(state.range(0) != 0);
@@ -81,12 +86,6 @@ void MinisignToolVerify(benchmark::State& state) {
   for (auto _ : state) run(command);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p.bytes.size()));
 }
-BENCHMARK(MinisignToolVerify)
-    ->ArgName("legacy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(MinisignToolVerify)->Apply(package_runs);
 
 }  // namespace

@@ -56,8 +56,8 @@ REPORT = re.compile(r"save took (\d+) ms; longest main-loop interval ([\d.]+) ms
 
 # One interval of the probe's list: "LENGTH@END(cpu BUSY)", in ms.
 INTERVAL = re.compile(r"([\d.]+)@([\d.]+)\(cpu [\d.]+\)")
-# Intervals up to this long are not listed: the tick's own period and a little.
-LISTED_FROM_MS = 8
+# The length from which the probe lists an interval.
+LISTED_FROM = re.compile(r"intervals over (\d+) ms")
 
 
 def xdotool(display, *args):
@@ -212,10 +212,12 @@ def run(mib, bench_build, display, service, work):
     # typed into, closed), as with a save of any size.
     before_dialog = [float(length) for length, end in INTERVAL.findall(intervals)
                      if float(end) <= call_to_dialog_s * 1000]
+    # None listed: none was longer than the probe lists.
+    listed_from = float(LISTED_FROM.search(intervals)[1])
     return {"to_payload_s": fetched - started, "call_to_dialog_s": call_to_dialog_s,
             "call_to_request_s": asked - fetched, "dialog_start_s": dialog_found - asked,
             "save_ms": int(found[1]), "stall_ms": float(found[2]),
-            "stall_to_dialog_ms": max(before_dialog, default=float(LISTED_FROM_MS)),
+            "stall_to_dialog_ms": max(before_dialog, default=listed_from),
             "peak_kib": int(found[4]), "start_kib": int(found[5]), "busy_ms": float(found[6])}
 
 

@@ -1,6 +1,7 @@
 #include "bridge/page_message.h"
 
 #include <charconv>
+#include <utility>
 
 #include "codec/json_reader.h"
 #include "codec/percent_encoding.h"
@@ -16,6 +17,14 @@ struct AddressFields {
   std::string command;
   std::string ok, err, kind, key, upload, size, body, blobs;
 };
+
+// The query's names and where each goes; a name given twice keeps its last
+// value, and others are ignored.
+constexpr std::pair<std::string_view, std::string AddressFields::*> query_fields[] = {
+    {"ok", &AddressFields::ok},         {"err", &AddressFields::err},
+    {"kind", &AddressFields::kind},     {"key", &AddressFields::key},
+    {"upload", &AddressFields::upload}, {"size", &AddressFields::size},
+    {"body", &AddressFields::body},     {"blobs", &AddressFields::blobs}};
 
 AddressFields read_address(std::string_view address) {
   AddressFields fields;
@@ -35,22 +44,8 @@ AddressFields read_address(std::string_view address) {
     std::string value = equals == std::string_view::npos
                             ? std::string()
                             : codec::percent_decode(pair.substr(equals + 1));
-    if (name == "ok")
-      fields.ok = std::move(value);
-    else if (name == "err")
-      fields.err = std::move(value);
-    else if (name == "kind")
-      fields.kind = std::move(value);
-    else if (name == "key")
-      fields.key = std::move(value);
-    else if (name == "upload")
-      fields.upload = std::move(value);
-    else if (name == "size")
-      fields.size = std::move(value);
-    else if (name == "body")
-      fields.body = std::move(value);
-    else if (name == "blobs")
-      fields.blobs = std::move(value);
+    for (const auto& [known, field] : query_fields)
+      if (name == known) fields.*field = std::move(value);
   }
   return fields;
 }
@@ -157,7 +152,8 @@ std::optional<PageMessage> read_page_message(std::string message, std::string bo
       body = std::move(message.append(body_end));
     }
   }
-  PageMessage read{.invoke_key = std::move(fields.key)};
+  PageMessage read;
+  read.invoke_key = std::move(fields.key);
   if (!fields.upload.empty())
     read.content = read_part(fields, origin_text, std::move(body));
   else

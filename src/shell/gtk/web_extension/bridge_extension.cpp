@@ -237,8 +237,9 @@ JSValueRef send_call(JSContextRef context, JSObjectRef, JSObjectRef, size_t coun
 
   JSStringRef head = JSValueToStringCopy(context, arguments[0], nullptr);
   std::string prefix = document.origin + '\n';
-  std::string head_text(JSStringGetMaximumUTF8CStringSize(head), '\0');
-  prefix.append(head_text.data(), write_utf8(head, head_text.data(), head_text.size()));
+  std::size_t at = prefix.size();
+  prefix.resize(at + JSStringGetMaximumUTF8CStringSize(head));
+  prefix.resize(at + write_utf8(head, prefix.data() + at, prefix.size() - at));
   JSStringRelease(head);
   // A typed array's bytes may move at the next call into the engine: they
   // are read last, and no such call comes until they are copied.
