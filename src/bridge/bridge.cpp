@@ -1,5 +1,7 @@
 #include "bridge/bridge.h"
 
+#include <algorithm>
+
 #include "bridge/call.h"
 #include "bridge/invoke_key.h"
 #include "generated/embedded.h"
@@ -15,7 +17,12 @@ constexpr const char* unknown_upload = "unknown upload";
 }  // namespace
 
 Bridge::Bridge(std::shared_ptr<const policy::AccessPolicy> policy, const CommandTable& commands)
-    : policy_(std::move(policy)), commands_(commands), invoke_key_(generate_invoke_key()) {}
+    : policy_(std::move(policy)),
+      commands_(commands),
+      invoke_key_(generate_invoke_key()),
+      uploads_([](std::function<void()> task) {
+        runtime::TaskRuntime::shared().spawn(std::move(task));
+      }) {}
 
 std::string Bridge::page_script() const {
   std::string script(embedded::script_bridge.begin(), embedded::script_bridge.end());
@@ -49,18 +56,18 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
 
   auto& request = std::get<Result<CallRequest>>(message->content);
   if (!request) return responder.refuse(request.error());
-  auto blobs = take_uploads(window->label(), *request);
-  if (!blobs) return responder.refuse(blobs.error());
-  if (request->body.size() <= decode_on_main_limit) {
-    auto arguments =
-        read_call_arguments(request->kind, std::move(request->body), std::move(*blobs));
+  auto taken = take_uploads(window->label(), *request);
+  if (!taken) return responder.refuse(taken.error());
+  if (taken->complete() && request->body.size() <= decode_on_main_limit) {
+    auto blobs = taken->read_into(*request);
+    auto arguments = read_call_arguments(request->kind, std::move(request->body), std::move(blobs));
     return dispatch(window, *request, std::move(arguments), responder);
   }
 
   // The JSON reader takes its time over a large text: not on the main thread.
-  runtime::TaskRuntime::shared().spawn([this, host, window, responder,
-                                        request = std::move(*request),
-                                        blobs = std::move(*blobs)]() mutable {
+  auto read = [this, host, window, responder, request = std::move(*request),
+               taken = *taken]() mutable {
+    auto blobs = taken.read_into(request);
     auto arguments = std::make_shared<Result<Arguments>>(
         read_call_arguments(request.kind, std::move(request.body), std::move(blobs)));
     host->post([this, host, window, responder, request = std::move(request), arguments] {
@@ -69,33 +76,58 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
         return responder.refuse("failed to acquire webview reference");
       dispatch(window, request, std::move(*arguments), responder);
     });
+  };
+  when_all_complete(taken->all(), [read = std::move(read)]() mutable {
+    runtime::TaskRuntime::shared().spawn(std::move(read));
   });
 }
 
 void Bridge::receive_part(const std::string& window_label, UploadPart& part,
                           const Responder& responder) {
-  if (part.opens_upload())
-    return responder.resolve(
-        uploads_.open(window_label, part.origin, std::move(part.bytes), part.expected_size));
-  if (!uploads_.append(window_label, part.origin, part.upload, part.bytes))
+  // Each part is answered once it has joined, so the page never has more
+  // than its few parts in flight.
+  if (part.opens_upload()) {
+    auto id = uploads_.open(window_label, part.origin, part.expected_size);
+    uploads_.append(window_label, part.origin, id, std::move(part.bytes),
+                    [responder, id] { responder.resolve(id); });
+    return;
+  }
+  if (!uploads_.append(window_label, part.origin, part.upload, std::move(part.bytes),
+                       [responder] { responder.resolve(nullptr); }))
     return responder.refuse(unknown_upload);
-  responder.resolve(nullptr);
 }
 
-Result<std::vector<Blob>> Bridge::take_uploads(const std::string& window_label,
-                                               CallRequest& request) {
+bool Bridge::TakenUploads::complete() const {
+  return std::ranges::all_of(all(), [](const auto& upload) { return upload->complete(); });
+}
+
+std::vector<std::shared_ptr<Upload>> Bridge::TakenUploads::all() const {
+  std::vector<std::shared_ptr<Upload>> uploads;
+  if (body) uploads.push_back(body);
+  for (const auto& blob : blobs) uploads.push_back(blob.second);
+  return uploads;
+}
+
+std::vector<Blob> Bridge::TakenUploads::read_into(CallRequest& request) {
+  if (body) request.body = body->take_bytes();
+  std::vector<Blob> texts;
+  for (auto& [pointer, upload] : blobs) texts.push_back(Blob{std::move(pointer), upload->take_bytes()});
+  return texts;
+}
+
+Result<Bridge::TakenUploads> Bridge::take_uploads(const std::string& window_label,
+                                                  CallRequest& request) {
+  TakenUploads taken;
   if (!request.body_upload.empty()) {
-    auto body = uploads_.take(window_label, request.origin_text, request.body_upload);
-    if (!body) return fail(unknown_upload);
-    request.body = std::move(*body);
+    taken.body = uploads_.take(window_label, request.origin_text, request.body_upload);
+    if (!taken.body) return fail(unknown_upload);
   }
-  std::vector<Blob> blobs;
   for (auto& reference : request.blobs) {
-    auto text = uploads_.take(window_label, request.origin_text, reference.upload);
-    if (!text) return fail(unknown_upload);
-    blobs.push_back(Blob{std::move(reference.pointer), std::move(*text)});
+    auto upload = uploads_.take(window_label, request.origin_text, reference.upload);
+    if (!upload) return fail(unknown_upload);
+    taken.blobs.emplace_back(std::move(reference.pointer), std::move(upload));
   }
-  return blobs;
+  return taken;
 }
 
 void Bridge::dispatch(const std::shared_ptr<shell::Window>& window, const CallRequest& request,

@@ -1,5 +1,6 @@
 #include "bridge/uploads.h"
 
+#include <atomic>
 #include <exception>
 
 #include "bridge/invoke_key.h"
@@ -7,50 +8,131 @@
 
 namespace vurn::bridge {
 
+void Upload::add(std::string part, std::function<void()> joined) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({std::move(part), std::move(joined)});
+    if (draining_) return;
+    draining_ = true;
+  }
+  spawn_([self = shared_from_this()] { self->drain(); });
+}
+
+bool Upload::complete() const {
+  std::lock_guard lock(mutex_);
+  return !draining_;
+}
+
+void Upload::when_complete(std::function<void()> then) {
+  {
+    std::lock_guard lock(mutex_);
+    if (draining_) {
+      waiting_.push_back(std::move(then));
+      return;
+    }
+  }
+  then();
+}
+
+void Upload::drain() {
+  for (;;) {
+    Pending next;
+    {
+      std::lock_guard lock(mutex_);
+      next = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    join(std::move(next.part));
+    std::vector<std::function<void()>> done;
+    bool last;
+    {
+      // Complete before the last part is answered: the page sends its call
+      // once it has that answer.
+      std::lock_guard lock(mutex_);
+      last = queue_.empty();
+      if (last) {
+        draining_ = false;
+        done.swap(waiting_);
+      }
+    }
+    next.joined();
+    for (auto& then : done) then();
+    if (last) return;
+  }
+}
+
+void Upload::join(std::string part) {
+  if (bytes_.empty() && part.capacity() >= expected_size_) {
+    bytes_ = std::move(part);  // the whole upload in one part
+    return;
+  }
+  if (bytes_.capacity() == 0) {
+    // Sized once, so a large upload is never copied while it grows. The size
+    // is the page's word: when it cannot be had, the upload grows as it comes.
+    try {
+      bytes_.reserve(expected_size_);
+      support::prefer_large_pages(bytes_.data(), bytes_.capacity());
+    } catch (const std::exception&) {
+    }
+  }
+  bytes_.append(part);
+}
+
+void when_all_complete(const std::vector<std::shared_ptr<Upload>>& uploads,
+                       std::function<void()> then) {
+  // One count for each upload and one for this call, so that `then` cannot
+  // run before every upload has been asked.
+  struct Countdown {
+    std::atomic<std::size_t> left;
+    std::function<void()> then;
+  };
+  auto countdown = std::make_shared<Countdown>(uploads.size() + 1, std::move(then));
+  auto one_done = [countdown] {
+    if (--countdown->left == 0) countdown->then();
+  };
+  for (const auto& upload : uploads) upload->when_complete(one_done);
+  one_done();
+}
+
+Uploads::Uploads(Spawn spawn) : spawn_(std::move(spawn)) {}
+
 Uploads::Key Uploads::key(std::string_view window, std::string_view origin, std::string_view id) {
   return {std::string(window), std::string(origin), std::string(id)};
 }
 
-std::string Uploads::open(std::string_view window, std::string_view origin, std::string part,
+std::string Uploads::open(std::string_view window, std::string_view origin,
                           std::size_t expected_size) {
   std::string id = random_token();
-  auto [it, created] = uploads_.try_emplace(key(window, origin, id));
-  auto& upload = it->second;
-  if (part.capacity() >= expected_size) {
-    upload = std::move(part);
-    return id;
-  }
-  // Sized once, so a large upload is never copied while it grows. The size
-  // is the page's word: when it cannot be had, the upload grows as it comes.
-  try {
-    upload.reserve(expected_size);
-    support::prefer_large_pages(upload.data(), upload.capacity());
-  } catch (const std::exception&) {
-  }
-  upload.append(part);
+  uploads_.emplace(key(window, origin, id), std::make_shared<Upload>(spawn_, expected_size));
   return id;
 }
 
 bool Uploads::append(std::string_view window, std::string_view origin, std::string_view id,
-                     std::string_view part) {
+                     std::string part, std::function<void()> joined) {
   auto it = uploads_.find(key(window, origin, id));
   if (it == uploads_.end()) return false;
-  it->second.append(part);
+  it->second->add(std::move(part), std::move(joined));
   return true;
 }
 
-std::optional<std::string> Uploads::take(std::string_view window, std::string_view origin,
-                                         std::string_view id) {
+std::shared_ptr<Upload> Uploads::take(std::string_view window, std::string_view origin,
+                                      std::string_view id) {
   auto it = uploads_.find(key(window, origin, id));
-  if (it == uploads_.end()) return std::nullopt;
-  std::string bytes = std::move(it->second);
+  if (it == uploads_.end()) return nullptr;
+  auto upload = std::move(it->second);
   uploads_.erase(it);
-  return bytes;
+  return upload;
 }
 
 void Uploads::forget(std::string_view window) {
-  std::erase_if(uploads_,
-                [window](const auto& entry) { return std::get<0>(entry.first) == window; });
+  // Their memory is let go on a worker: hundreds of megabytes take a while.
+  std::vector<std::shared_ptr<Upload>> gone;
+  std::erase_if(uploads_, [&](auto& entry) {
+    if (std::get<0>(entry.first) != window) return false;
+    gone.push_back(std::move(entry.second));
+    return true;
+  });
+  if (!gone.empty()) spawn_([gone = std::move(gone)] {});
 }
 
 }  // namespace vurn::bridge
