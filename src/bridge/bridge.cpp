@@ -111,7 +111,8 @@ std::vector<std::shared_ptr<Upload>> Bridge::TakenUploads::all() const {
 std::vector<Blob> Bridge::TakenUploads::read_into(CallRequest& request) {
   if (body) request.body = body->take_bytes();
   std::vector<Blob> texts;
-  for (auto& [pointer, upload] : blobs) texts.push_back(Blob{std::move(pointer), upload->take_bytes()});
+  for (auto& [pointer, upload] : blobs)
+    texts.push_back(Blob{std::move(pointer), upload->take_bytes()});
   return texts;
 }
 

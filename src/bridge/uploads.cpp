@@ -62,11 +62,11 @@ void Upload::drain() {
 }
 
 void Upload::join(std::string part) {
-  if (bytes_.empty() && part.capacity() >= expected_size_) {
-    bytes_ = std::move(part);  // the whole upload in one part
-    return;
-  }
-  if (bytes_.capacity() == 0) {
+  if (bytes_.empty()) {
+    if (part.capacity() >= expected_size_) {
+      bytes_ = std::move(part);  // the whole upload in one part
+      return;
+    }
     // Sized once, so a large upload is never copied while it grows. The size
     // is the page's word: when it cannot be had, the upload grows as it comes.
     try {

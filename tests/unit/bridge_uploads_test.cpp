@@ -59,9 +59,8 @@ TEST_F(UploadsTest, PartsJoinInOrderOnTheWorker) {
   auto id = uploads.open("main", dashboard, 9);
   std::vector<std::string> joined;
   for (std::string part : {"abc", "def", "ghi"})
-    ASSERT_TRUE(uploads.append("main", dashboard, id, part, [&joined, part] {
-      joined.push_back(part);
-    }));
+    ASSERT_TRUE(
+        uploads.append("main", dashboard, id, part, [&joined, part] { joined.push_back(part); }));
   EXPECT_TRUE(joined.empty());
 
   auto upload = uploads.take("main", dashboard, id);
@@ -112,6 +111,20 @@ TEST_F(UploadsTest, AWholeUploadInOnePartIsNotCopied) {
   auto id = open("main", dashboard, std::move(part), 1 << 20);
   auto upload = uploads.take("main", dashboard, id);
   EXPECT_EQ(upload->take_bytes().data(), data);
+}
+
+// Room for the whole upload is made once, so parts never move what came
+// before them.
+TEST_F(UploadsTest, AnUploadIsSizedOnceFromThePagesWord) {
+  constexpr std::size_t part_size = 1 << 20;
+  auto id = uploads.open("main", dashboard, 3 * part_size);
+  for (char c : {'a', 'b', 'c'})
+    uploads.append("main", dashboard, id, std::string(part_size, c), [] {});
+  worker.run();
+  auto bytes = *take("main", dashboard, id);
+  EXPECT_EQ(bytes.capacity(), 3 * part_size);
+  EXPECT_EQ(bytes, std::string(part_size, 'a') + std::string(part_size, 'b') +
+                       std::string(part_size, 'c'));
 }
 
 TEST_F(UploadsTest, ForgettingAWindowDropsOnlyItsUploads) {
