@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!request) return 0;
   fuzz::require(request->kind == bridge::ArgumentKind::json || request->blobs.empty(),
                 "raw bytes name no blobs");
-  auto arguments =
-      bridge::read_call_arguments(request->kind, std::move(request->body), std::move(blobs));
+  auto arguments = bridge::read_call_arguments(
+      request->kind, std::move(request->body).take_string(), std::move(blobs));
   if (!arguments) return 0;
   answer_like_bridge(*request);
   return 0;

@@ -60,7 +60,8 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
   if (!taken) return responder.refuse(taken.error());
   if (taken->complete() && request->body.size() <= decode_on_main_limit) {
     auto blobs = taken->read_into(*request);
-    auto arguments = read_call_arguments(request->kind, std::move(request->body), std::move(blobs));
+    auto arguments = read_call_arguments(request->kind, std::move(request->body).take_string(),
+                                         std::move(blobs));
     return dispatch(window, *request, std::move(arguments), responder);
   }
 
@@ -69,7 +70,7 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
                taken = *taken]() mutable {
     auto blobs = taken.read_into(request);
     auto arguments = std::make_shared<Result<Arguments>>(
-        read_call_arguments(request.kind, std::move(request.body), std::move(blobs)));
+        read_call_arguments(request.kind, std::move(request.body).take_string(), std::move(blobs)));
     host->post([this, host, window, responder, request = std::move(request), arguments] {
       // The window may have closed meanwhile.
       if (host->window(window->label()) != window)

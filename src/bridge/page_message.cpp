@@ -83,7 +83,7 @@ Result<std::vector<BlobReference>> read_blob_references(const std::string& text)
   return blobs;
 }
 
-UploadPart read_part(AddressFields& fields, std::string_view origin, std::string body) {
+UploadPart read_part(AddressFields& fields, std::string_view origin, shell::SharedBytes body) {
   UploadPart part{
       .upload = std::move(fields.upload), .bytes = std::move(body), .origin = std::string(origin)};
   // The size only reserves room: a size that cannot be read reserves none.
@@ -93,7 +93,8 @@ UploadPart read_part(AddressFields& fields, std::string_view origin, std::string
   return part;
 }
 
-Result<CallRequest> read_call(AddressFields& fields, std::string_view origin, std::string body) {
+Result<CallRequest> read_call(AddressFields& fields, std::string_view origin,
+                              shell::SharedBytes body) {
   auto success = read_id(fields.ok, "callback");
   if (!success) return fail(success.error());
   auto failure = read_id(fields.err, "error");
@@ -126,15 +127,15 @@ Result<CallRequest> read_call(AddressFields& fields, std::string_view origin, st
 
 std::string invalid_blob_reference() { return "invalid blob reference"; }
 
-std::optional<PageMessage> read_page_message(std::string message, std::string body_end) {
+std::optional<PageMessage> read_page_message(std::string message, shell::SharedBytes body_end) {
   std::string_view rest = message, origin, form, address;
   if (!take_line(rest, origin) || !take_line(rest, form) || !take_line(rest, address))
     return std::nullopt;
   if (form != "t" && form != "b") return std::nullopt;
-  std::string body;
+  shell::SharedBytes body;
   if (form == "b") {
     std::string joined;
-    if (!body_end.empty()) rest = joined.append(rest).append(body_end);
+    if (!body_end.empty()) rest = joined.append(rest).append(body_end.view());
     auto bytes = bytes_from_byte_string(rest);
     if (!bytes) return std::nullopt;
     body = std::move(*bytes);
@@ -144,12 +145,12 @@ std::optional<PageMessage> read_page_message(std::string message, std::string bo
   // text body takes its buffer.
   std::string origin_text(origin);
   if (form == "t") {
-    // A large body keeps the buffer it came in: it is not copied.
+    // A large body stays where it came: it is not copied.
     if (rest.empty()) {
       body = std::move(body_end);
     } else {
       message.erase(0, message.size() - rest.size());
-      body = std::move(message.append(body_end));
+      body = std::move(message.append(body_end.view()));
     }
   }
   PageMessage read;

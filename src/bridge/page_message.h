@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codec/url.h"
+#include "shell/shared_bytes.h"
 #include "support/result.h"
 
 namespace vurn::bridge {
@@ -26,7 +27,7 @@ struct UploadPart {
 
   std::string upload;             // the upload's id, or "new" on a first part
   std::size_t expected_size = 0;  // on a first part: the page's word on the total
-  std::string bytes;
+  shell::SharedBytes bytes;
   // The sending document's origin as the engine reported it, never a field
   // the page wrote; an upload belongs to it.
   std::string origin;
@@ -54,7 +55,7 @@ struct CallRequest {
   // keyed by this text.
   std::string origin_text;
   ArgumentKind kind = ArgumentKind::json;
-  std::string body;
+  shell::SharedBytes body;
   std::string body_upload;  // when set, the upload that is the whole body
   std::vector<BlobReference> blobs;
 };
@@ -83,7 +84,8 @@ std::string invalid_blob_reference();
 // percent-decoded as bytes: a command name may hold NUL, or the WTF-8 form of
 // a lone surrogate, and the refusal repeats it exactly. An address of another
 // form is a call without fields. None for a message out of that form.
-// BODY_END, when the transport carried it apart, follows the message's text.
-std::optional<PageMessage> read_page_message(std::string message, std::string body_end = {});
+// BODY_END, when the transport carried it apart, follows the message's text;
+// a text body that is all BODY_END stays where it arrived.
+std::optional<PageMessage> read_page_message(std::string message, shell::SharedBytes body_end = {});
 
 }  // namespace vurn::bridge

@@ -8,7 +8,7 @@
 
 namespace vurn::bridge {
 
-void Upload::add(std::string part, std::function<void()> joined) {
+void Upload::add(shell::SharedBytes part, std::function<void()> joined) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back({std::move(part), std::move(joined)});
@@ -42,6 +42,7 @@ void Upload::drain() {
       next = std::move(queue_.front());
       queue_.pop_front();
     }
+    // The part is let go here too, on the worker: unmapped or freed.
     join(std::move(next.part));
     std::vector<std::function<void()>> done;
     bool last;
@@ -61,10 +62,10 @@ void Upload::drain() {
   }
 }
 
-void Upload::join(std::string part) {
+void Upload::join(shell::SharedBytes part) {
   if (bytes_.empty()) {
-    if (part.capacity() >= expected_size_) {
-      bytes_ = std::move(part);  // the whole upload in one part
+    if (part.size() >= expected_size_) {
+      bytes_ = std::move(part).take_string();  // the whole upload in one part
       return;
     }
     // Sized once, so a large upload is never copied while it grows. The size
@@ -75,7 +76,7 @@ void Upload::join(std::string part) {
     } catch (const std::exception&) {
     }
   }
-  bytes_.append(part);
+  bytes_.append(part.view());
 }
 
 void when_all_complete(const std::vector<std::shared_ptr<Upload>>& uploads,
@@ -108,7 +109,7 @@ std::string Uploads::open(std::string_view window, std::string_view origin,
 }
 
 bool Uploads::append(std::string_view window, std::string_view origin, std::string_view id,
-                     std::string part, std::function<void()> joined) {
+                     shell::SharedBytes part, std::function<void()> joined) {
   auto it = uploads_.find(key(window, origin, id));
   if (it == uploads_.end()) return false;
   it->second->add(std::move(part), std::move(joined));

@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+#include "shell/shared_bytes.h"
+
 namespace vurn::bridge {
 
 // Runs a task on a worker.
@@ -32,7 +34,7 @@ class Upload : public std::enable_shared_from_this<Upload> {
       : spawn_(std::move(spawn)), expected_size_(expected_size) {}
 
   // Main thread. `joined` runs on the worker once the part has joined.
-  void add(std::string part, std::function<void()> joined);
+  void add(shell::SharedBytes part, std::function<void()> joined);
   // Whether every part added so far has joined.
   bool complete() const;
   // Runs `then` once every part added so far has joined: at once, on the
@@ -43,11 +45,11 @@ class Upload : public std::enable_shared_from_this<Upload> {
 
  private:
   struct Pending {
-    std::string part;
+    shell::SharedBytes part;
     std::function<void()> joined;
   };
   void drain();
-  void join(std::string part);
+  void join(shell::SharedBytes part);
 
   const Spawn spawn_;
   const std::size_t expected_size_;
@@ -74,7 +76,7 @@ class Uploads {
   std::string open(std::string_view window, std::string_view origin, std::size_t expected_size);
   // Adds one part; false when the window and origin hold no such upload.
   bool append(std::string_view window, std::string_view origin, std::string_view id,
-              std::string part, std::function<void()> joined);
+              shell::SharedBytes part, std::function<void()> joined);
   // Removes the upload and hands it over; null when there is none. Its last
   // parts may still be joining.
   std::shared_ptr<Upload> take(std::string_view window, std::string_view origin,

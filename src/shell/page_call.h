@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/shared_bytes.h"
+
 namespace vurn::shell {
 
 // Delivers the one answer of a call to the page. Called on the main thread,
@@ -28,9 +30,9 @@ class ReplySink {
 struct PageCall {
   std::string message;
   // The end of the message's body, when the transport carried it apart (a
-  // large body in a memory file): kept in a buffer of its own, it is never
-  // copied to join the rest.
-  std::string body;
+  // large body in a memory file): it stays where it arrived, never copied to
+  // join the rest.
+  SharedBytes body;
   std::shared_ptr<ReplySink> reply;
 };
 

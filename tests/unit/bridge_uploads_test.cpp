@@ -75,7 +75,7 @@ TEST_F(UploadsTest, PartsJoinInOrderOnTheWorker) {
   EXPECT_TRUE(ready);
   EXPECT_EQ(upload->take_bytes(), "abcdefghi");
   EXPECT_FALSE(uploads.take("main", dashboard, id));  // taken once
-  EXPECT_FALSE(uploads.append("main", dashboard, id, "x", [] {}));
+  EXPECT_FALSE(uploads.append("main", dashboard, id, std::string("x"), [] {}));
 }
 
 TEST_F(UploadsTest, IdsAreRandomTokens) {
@@ -91,7 +91,8 @@ TEST_F(UploadsTest, AnotherFrameOrWindowCannotTouchAnUpload) {
   auto id = open("main", dashboard, "abc", 3);
   for (auto [window, origin] :
        {std::pair{"main", frame}, std::pair{"main", "null"}, std::pair{"other", dashboard}}) {
-    EXPECT_FALSE(uploads.append(window, origin, id, "x", [] {})) << window << " " << origin;
+    EXPECT_FALSE(uploads.append(window, origin, id, std::string("x"), [] {}))
+        << window << " " << origin;
     EXPECT_FALSE(take(window, origin, id)) << window << " " << origin;
     uploads.forget("other");
   }
@@ -104,7 +105,20 @@ TEST_F(UploadsTest, AnImpossibleSizeHintIsIgnored) {
   EXPECT_EQ(take("main", dashboard, id), "a");
 }
 
-// A part that already has the upload's room becomes the upload, not a copy.
+// A part held by another owner (a mapped file) is let go once it has joined.
+TEST_F(UploadsTest, APartIsLetGoOnceJoined) {
+  const std::string file = "abc";
+  auto owner = std::make_shared<int>();
+  auto id = uploads.open("main", dashboard, 6);
+  uploads.append("main", dashboard, id, std::string("012"), [] {});
+  uploads.append("main", dashboard, id, vurn::shell::SharedBytes(file, owner), [] {});
+  EXPECT_EQ(owner.use_count(), 2);
+  worker.run();
+  EXPECT_EQ(owner.use_count(), 1);
+  EXPECT_EQ(take("main", dashboard, id), "012abc");
+}
+
+// A part that already holds the whole upload becomes the upload, not a copy.
 TEST_F(UploadsTest, AWholeUploadInOnePartIsNotCopied) {
   std::string part(1 << 20, 'x');
   const char* data = part.data();
@@ -141,8 +155,8 @@ TEST_F(UploadsTest, ForgettingAWindowDropsOnlyItsUploads) {
 TEST_F(UploadsTest, AllCompleteWaitsForTheLastUpload) {
   auto a = uploads.open("main", dashboard, 1);
   auto b = uploads.open("main", dashboard, 1);
-  uploads.append("main", dashboard, a, "a", [] {});
-  uploads.append("main", dashboard, b, "b", [] {});
+  uploads.append("main", dashboard, a, std::string("a"), [] {});
+  uploads.append("main", dashboard, b, std::string("b"), [] {});
   std::vector<std::shared_ptr<Upload>> taken{uploads.take("main", dashboard, a),
                                              uploads.take("main", dashboard, b)};
   int ran = 0;

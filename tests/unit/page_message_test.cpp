@@ -32,7 +32,7 @@ TEST(PageMessage, ReadsTheRelaysCall) {
   EXPECT_EQ(call->failure_id, 2u);
   EXPECT_EQ(call->kind, ArgumentKind::json);
   // Line breaks after the address belong to the body.
-  EXPECT_EQ(call->body, "{\"a\":\"x\ny\"}\n");
+  EXPECT_EQ(call->body.view(), "{\"a\":\"x\ny\"}\n");
   EXPECT_EQ(call->body_upload, "");
   EXPECT_TRUE(call->blobs.empty());
 }
@@ -61,8 +61,21 @@ TEST(PageMessage, ABodyCarriedApartFollowsTheMessage) {
     ASSERT_TRUE(read) << c.form << c.inline_body;
     auto& call = std::get<Result<CallRequest>>(read->content);
     ASSERT_TRUE(call) << call.error();
-    EXPECT_EQ(call->body, c.body) << c.form << c.inline_body;
+    EXPECT_EQ(call->body.view(), c.body) << c.form << c.inline_body;
   }
+
+  // A text body that is all apart stays where the transport put it.
+  const std::string file = "{\"a\":1}";
+  auto owner = std::make_shared<int>();
+  auto read = read_page_message(
+      "https://vurn.example\nt\nvurn-ipc://localhost/x?ok=1&err=2&kind=json&key=K\n",
+      vurn::shell::SharedBytes(file, owner));
+  ASSERT_TRUE(read);
+  auto& call = std::get<Result<CallRequest>>(read->content);
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->body.view().data(), file.data());
+  read.reset();
+  EXPECT_EQ(owner.use_count(), 1);  // and is let go with the call
 }
 
 // The first part of an upload asks for a new one; later parts name it.
@@ -83,7 +96,7 @@ TEST(PageMessage, ReadsUploadPartsWrittenOneCharacterPerByte) {
     EXPECT_EQ(read->invoke_key, "K") << c.query;
     auto* part = std::get_if<UploadPart>(&read->content);
     ASSERT_TRUE(part) << c.query;
-    EXPECT_EQ(part->bytes, "\x01\xff\x7f") << c.query;
+    EXPECT_EQ(part->bytes.view(), "\x01\xff\x7f") << c.query;
     EXPECT_EQ(part->origin, "null") << c.query;
     EXPECT_EQ(part->upload, c.upload) << c.query;
     EXPECT_EQ(part->opens_upload(), c.upload == std::string_view("new")) << c.query;
@@ -136,7 +149,7 @@ TEST(PageMessage, ReadsEveryFieldOfTheAddressDecoded) {
       "https://vurn.example\nt\nvurn-ipc://localhost/x?ok=1&err=2&kind=bytes&key=K"
       "&blobs=%5B%5D\nab");
   EXPECT_EQ(bytes.kind, ArgumentKind::bytes);
-  EXPECT_EQ(bytes.body, "ab");
+  EXPECT_EQ(bytes.body.view(), "ab");
 }
 
 // Such a message names no key: it is refused before its fields count.

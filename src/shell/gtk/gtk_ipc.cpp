@@ -1,19 +1,18 @@
 #include "shell/gtk/gtk_ipc.h"
 
 #include <gio/gunixfdlist.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "shell/gtk/web_extension/message_names.h"
-#include "support/large_pages.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -67,43 +66,32 @@ class MessageReply final : public ReplySink {
   WebKitUserMessage* message_;
 };
 
-// The whole content of the memory file FD, or none (the web process sealed
-// it; read, not mapped, so that no change to it could fault this process).
-std::optional<std::string> read_memory_file(int fd) {
+// The content of the memory file FD, mapped, or none. Only a file the web
+// process sealed against shrinking and writing is mapped: a shrink would
+// fault this process on reading, a write would change bytes already checked.
+// Mapped rather than read: the pages are the file's own, so this process
+// never writes a copy of them into memory of its own before the core does.
+std::optional<SharedBytes> map_memory_file(int fd) {
+  constexpr int needed_seals = F_SEAL_SHRINK | F_SEAL_WRITE;
+  int seals = fcntl(fd, F_GET_SEALS);
+  if (seals < 0 || (seals & needed_seals) != needed_seals) return std::nullopt;
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
     return std::nullopt;
   auto size = static_cast<std::size_t>(status.st_size);
-  std::string text;
-  // The size is the web process's word (a sparse file costs it nothing):
-  // one that cannot be had fails this call alone.
-  try {
-    text.reserve(size);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  support::prefer_large_pages(text.data(), text.capacity());
-  bool complete = true;
-  text.resize_and_overwrite(size, [&](char* at, std::size_t) {
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t got = pread(fd, at + done, size - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    complete = done == size;
-    return done;
-  });
-  if (!complete) return std::nullopt;
-  return text;
+  if (size == 0) return SharedBytes();
+  // Populated here, on the worker, so that reading it later takes no faults.
+  void* at = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  if (at == MAP_FAILED) return std::nullopt;
+  std::shared_ptr<const void> mapping(
+      at, [size](const void* at) { munmap(const_cast<void*>(at), size); });
+  return SharedBytes(std::string_view(static_cast<const char*>(at), size), std::move(mapping));
 }
 
 // One message on its way to the host. A large body came in a memory file,
-// which a worker thread reads into a buffer of its own, so that the main
-// thread only hands the call on.
+// which a worker thread maps, so that the main thread only hands the call on.
 struct Arrival {
-  PageCall call;  // its body the worker's while the file is read
+  PageCall call;  // its body the worker's while the file is mapped
   int fd = -1;    // the memory file, closed by the worker
   bool ready = false;
   bool valid = false;
@@ -121,9 +109,9 @@ struct Receiver : std::enable_shared_from_this<Receiver> {
   bool connected = true;
   bool resuming = false;
 
-  // A call with a large body costs the host a copy of it: one such call per
-  // pass of the main loop, so that several arriving together never hold it
-  // longer than one.
+  // A call with a large body may cost the host a copy of it: one such call
+  // per pass of the main loop, so that several arriving together never hold
+  // it longer than one.
   void hand_on() {
     while (!resuming && !arrivals.empty() && arrivals.front()->ready) {
       auto arrival = std::move(arrivals.front());
@@ -157,7 +145,7 @@ struct Receiver : std::enable_shared_from_this<Receiver> {
 
 void read_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto& arrival = **static_cast<std::shared_ptr<Arrival>*>(data);
-  auto body = read_memory_file(arrival.fd);
+  auto body = map_memory_file(arrival.fd);
   close(arrival.fd);
   arrival.fd = -1;
   // The core reads the message; a transport failure drops it here.
