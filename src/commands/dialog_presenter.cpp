@@ -28,6 +28,10 @@ void DialogPresenter::show_file_dialog(shell::FileDialogRequest request,
   show(&shell::Dialogs::show_file_dialog, std::move(request), std::move(owner), std::move(done));
 }
 
+void DialogPresenter::prepare_file_dialog() {
+  pages_.post([this] { dialogs_.prepare_file_dialog(); });
+}
+
 std::optional<shell::MessageAnswer> DialogPresenter::ask(shell::MessageRequest request) {
   auto [sender, receiver] = runtime::oneshot<shell::MessageAnswer>();
   // A task the loop no longer takes, or a box that cannot be shown, drops

@@ -11,6 +11,8 @@ namespace vurn::commands {
 namespace {
 
 constexpr std::string_view not_a_path = "URL is not a valid path";
+// From about this much text, decoding takes as long as a dialog's start.
+constexpr std::size_t prepare_dialog_from = 8 << 20;
 
 // The decoded file from the dialog to the disk. Dropped without an answer
 // (the dialog could not be shown), it answers false.
@@ -58,6 +60,9 @@ void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
   if (!data) return call.responder.reject(data.error());
   call.arguments = nlohmann::json();  // the rest of the page's text is not needed
 
+  // The dialog gets ready while a large file is decoded; invalid content
+  // still fails before any dialog shows.
+  if (data->size() >= prepare_dialog_from) dialogs.prepare_file_dialog();
   // Decoded where the text lies: a large file is in memory once, not twice.
   auto bytes = codec::decode_base64_in_place(std::move(*data));
   if (!bytes) return call.responder.reject(bytes.error());

@@ -134,31 +134,66 @@ TEST_F(FileDialogProcess, AMissingHelperDropsTheRequestSilently) {
   EXPECT_FALSE(outcome.called);
 }
 
-// The helper's standard input closes when the program ends, however it ends.
+// A helper started ahead gets its request once the dialog is asked for.
+TEST_F(FileDialogProcess, AHelperStartedAheadAnswersTheLaterRequest) {
+  fs::path started = dir_ / "started";
+  auto run = start_file_dialog_process(
+      helper("touch '" + started.string() + "'; read line; echo '{\"chosen\": null}'"));
+  ASSERT_TRUE(run_until([&] { return fs::exists(started); }));
+  Outcome outcome;
+  show_file_dialog_process(dir_ / "not-started", save_request(), record(outcome), std::move(run));
+  ASSERT_TRUE(run_until([&] { return outcome.settled(); }));
+  EXPECT_TRUE(outcome.called);
+  EXPECT_FALSE(outcome.chosen);
+}
+
+TEST_F(FileDialogProcess, AHelperStartedAheadEndsWhenDroppedUnasked) {
+  fs::path ended = dir_ / "ended";
+  auto run =
+      start_file_dialog_process(helper("read line || echo ended > '" + ended.string() + "'"));
+  ASSERT_TRUE(run_until([&] { return run->process != nullptr; }));
+  run.reset();
+  EXPECT_TRUE(run_until([&] { return read(ended) == "ended\n"; }));
+}
+
+// The helper's standard input closes when the program ends, however it ends,
+// or when the program started it ahead of a dialog it then did not ask for.
 TEST_F(FileDialogProcess, TheRealHelperEndsWhenItsInputCloses) {
   if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
-  const char* argv[] = {VURN_FILE_DIALOG_HELPER, nullptr};
-  GError* error = nullptr;
-  GSubprocess* helper = g_subprocess_newv(
-      argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE),
-      &error);
-  ASSERT_TRUE(helper) << error->message;
-  std::string request = *encode_file_dialog_request(save_request());
-  GOutputStream* input = g_subprocess_get_stdin_pipe(helper);
-  ASSERT_TRUE(
-      g_output_stream_write_all(input, request.data(), request.size(), nullptr, nullptr, nullptr));
-  g_usleep(500 * 1000);  // the dialog comes up meanwhile, or not yet: it ends either way
-  ASSERT_TRUE(g_subprocess_get_identifier(helper)) << "the helper ended with its input open";
-  g_output_stream_close(input, nullptr, nullptr);
+  for (bool asked : {true, false}) {
+    const char* argv[] = {VURN_FILE_DIALOG_HELPER, nullptr};
+    GError* error = nullptr;
+    GSubprocess* helper = g_subprocess_newv(
+        argv,
+        GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                         G_SUBPROCESS_FLAGS_STDERR_PIPE),
+        &error);
+    ASSERT_TRUE(helper) << error->message;
+    std::string request = asked ? *encode_file_dialog_request(save_request()) : "";
+    GOutputStream* input = g_subprocess_get_stdin_pipe(helper);
+    ASSERT_TRUE(g_output_stream_write_all(input, request.data(), request.size(), nullptr, nullptr,
+                                          nullptr));
+    g_usleep(500 * 1000);  // the dialog comes up meanwhile, or not yet: it ends either way
+    ASSERT_TRUE(g_subprocess_get_identifier(helper)) << "the helper ended with its input open";
+    g_output_stream_close(input, nullptr, nullptr);
 
-  bool ended = false;
-  g_subprocess_wait_async(
-      helper, nullptr,
-      [](GObject*, GAsyncResult*, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended);
-  EXPECT_TRUE(run_until([&] { return ended; }, std::chrono::seconds(10)));
-  EXPECT_TRUE(g_subprocess_get_if_exited(helper));
-  EXPECT_EQ(g_subprocess_get_exit_status(helper), 0);
-  g_object_unref(helper);
+    bool ended = false;
+    g_subprocess_wait_async(
+        helper, nullptr,
+        [](GObject*, GAsyncResult*, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended);
+    EXPECT_TRUE(run_until([&] { return ended; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(g_subprocess_get_if_exited(helper));
+    EXPECT_EQ(g_subprocess_get_exit_status(helper), 0) << "asked: " << asked;
+    char errors[4096] = {};
+    gsize got = 0;
+    g_input_stream_read_all(g_subprocess_get_stderr_pipe(helper), errors, sizeof errors - 1, &got,
+                            nullptr, nullptr);
+    // GTK may warn about the desktop it runs in; the helper itself says nothing.
+    std::string own_line = "\n" + std::string(file_dialog_helper_name) + ": ";
+    EXPECT_EQ(("\n" + std::string(errors)).find(own_line), std::string::npos)
+        << "asked: " << asked << ": " << errors;
+    g_object_unref(helper);
+  }
 }
 
 }  // namespace

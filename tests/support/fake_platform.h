@@ -176,7 +176,9 @@ class FakeDialogs : public shell::Dialogs {
     if (drop_messages) return;
     message_completions.push_back(std::move(done));
   }
+  void prepare_file_dialog() override { file_dialog_steps.push_back("prepare"); }
   void show_file_dialog(shell::FileDialogRequest request, shell::FileCompletion done) override {
+    file_dialog_steps.push_back("show");
     file_dialogs.push_back(std::move(request));
     file_completions.push_back(std::move(done));
   }
@@ -188,6 +190,7 @@ class FakeDialogs : public shell::Dialogs {
   std::vector<shell::MessageCompletion> message_completions;
   std::vector<shell::FileDialogRequest> file_dialogs;
   std::vector<shell::FileCompletion> file_completions;
+  std::vector<std::string> file_dialog_steps;  // "prepare" and "show" in order
 };
 
 // The event loop is the test itself: post() queues, drain() runs the queue

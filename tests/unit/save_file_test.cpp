@@ -165,6 +165,24 @@ TEST_F(SaveFile, InvalidContentAnswersTheDecoderTextBeforeAnyDialog) {
   EXPECT_TRUE(dialogs().file_dialogs.empty());
 }
 
+// A large file's dialog gets ready while the file is decoded; invalid
+// content still shows none.
+TEST_F(SaveFile, ALargeFilesDialogIsPreparedBeforeItIsDecoded) {
+  const std::string large(8 << 20, 'A');
+  save(valid({{"dataBase64", large}}));
+  choose(local("large.bin"));
+  EXPECT_TRUE(answer_of(0).success);
+  EXPECT_EQ(std::filesystem::file_size(dir / "large.bin"), large.size() / 4 * 3);
+
+  save(valid({{"dataBase64", large + "!==="}}));
+  EXPECT_FALSE(answer_of(1).success);
+  save(valid());  // a small one needs no head start
+  choose(local("small.pdf"), 1);
+  EXPECT_TRUE(answer_of(2).success);
+  EXPECT_EQ(dialogs().file_dialog_steps,
+            (std::vector<std::string>{"prepare", "show", "prepare", "show"}));
+}
+
 TEST_F(SaveFile, TwoCallsInFlightAreAnsweredIndependently) {
   save(valid({{"dataBase64", "YQ=="}}));
   save(valid({{"dataBase64", "Yg=="}}));

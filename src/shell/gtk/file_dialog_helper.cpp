@@ -2,7 +2,8 @@
 // in a process of its own. Reads the request (one line of JSON) from standard
 // input, shows GTK's file chooser, writes the answer (one line of JSON) to
 // standard output and ends. It also ends, without an answer, when its
-// standard input closes: the program that asked has gone. The dialog takes
+// standard input closes: the program that asked has gone, or started the
+// helper ahead of a dialog it then did not ask for. The dialog takes
 // the program's name and window class (for the window manager) and window
 // icon.
 #include <glib-unix.h>
@@ -34,14 +35,19 @@ int fail_with(std::string_view text) {
 }
 
 // The first line of standard input, read byte-wise so that nothing after it
-// is taken from the descriptor that is then watched for its end.
-std::optional<std::string> read_request_line() {
+// is taken from the descriptor that is then watched for its end. None when
+// the input ends first; `nothing_came` when it ends before its first byte.
+std::optional<std::string> read_request_line(bool& nothing_came) {
   std::string line;
+  nothing_came = false;
   char byte = 0;
   while (line.size() < request_limit) {
     ssize_t got = ::read(STDIN_FILENO, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return std::nullopt;
+    if (got <= 0) {
+      nothing_came = line.empty();
+      return std::nullopt;
+    }
     if (byte == '\n') return line;
     line += byte;
   }
@@ -77,16 +83,20 @@ int main(int argc, char** argv) {
   // The program ignores SIGPIPE, and the way it starts the helper
   // (posix_spawn) keeps that; what the helper starts in turn should not.
   std::signal(SIGPIPE, SIG_DFL);
-  auto line = read_request_line();
-  if (!line) return fail_with("no request on standard input");
-  auto request = gtk::decode_file_dialog_request(*line);
-  if (!request) return fail_with(request.error());
+  // Ready before the request comes: the program may start the helper while
+  // it still checks what the dialog is for.
   if (argc > 1 && *argv[1]) g_set_prgname(argv[1]);
   if (!gtk_init_check(nullptr, nullptr)) return fail_with("cannot open the display");
   // The program's name is also its window class: the desktop groups the
   // dialogs with the program's window and gives them its entry's icon.
   if (argc > 1 && *argv[1]) gdk_set_program_class(argv[1]);
   set_window_icon();
+
+  bool nothing_came = false;
+  auto line = read_request_line(nothing_came);
+  if (!line) return nothing_came ? 0 : fail_with("no request on standard input");
+  auto request = gtk::decode_file_dialog_request(*line);
+  if (!request) return fail_with(request.error());
 
   g_unix_fd_add(STDIN_FILENO, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
   gtk::show_file_chooser(std::move(*request), nullptr,

@@ -14,12 +14,18 @@ class GtkDialogs final : public Dialogs {
   explicit GtkDialogs(
       std::filesystem::path file_dialog_helper = file_dialog_helper_beside_program())
       : file_dialog_helper_(std::move(file_dialog_helper)) {}
+  ~GtkDialogs() override;
 
   void show_message(MessageRequest request, MessageCompletion done) override;
+  void prepare_file_dialog() override;
   void show_file_dialog(FileDialogRequest request, FileCompletion done) override;
 
  private:
   std::filesystem::path file_dialog_helper_;
+  // A helper started ahead, until a dialog takes it or it has waited too
+  // long, and the timer that ends its wait.
+  std::shared_ptr<HelperRun> started_helper_;
+  guint started_helper_expiry_ = 0;
 };
 
 }  // namespace vurn::shell::gtk

@@ -6,12 +6,39 @@
 #include "shell/gtk/gtk_window.h"
 
 namespace vurn::shell::gtk {
+namespace {
+
+// Long enough for any file the program decodes before its dialog.
+constexpr guint started_helper_wait_seconds = 30;
+
+}  // namespace
+
+GtkDialogs::~GtkDialogs() {
+  if (started_helper_expiry_) g_source_remove(started_helper_expiry_);
+}
+
+void GtkDialogs::prepare_file_dialog() {
+  started_helper_ = start_file_dialog_process(file_dialog_helper_);
+  if (started_helper_expiry_) g_source_remove(started_helper_expiry_);
+  started_helper_expiry_ = g_timeout_add_seconds(
+      started_helper_wait_seconds,
+      [](gpointer data) -> gboolean {
+        auto& dialogs = *static_cast<GtkDialogs*>(data);
+        dialogs.started_helper_.reset();  // ends it
+        dialogs.started_helper_expiry_ = 0;
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
 
 void GtkDialogs::show_file_dialog(FileDialogRequest request, FileCompletion done) {
   auto* window = dynamic_cast<GtkShellWindow*>(request.owner);
   if (window && window->gtk_window())
     return show_file_chooser(std::move(request), window->gtk_window(), std::move(done));
-  show_file_dialog_process(file_dialog_helper_, request, std::move(done));
+  if (started_helper_expiry_) g_source_remove(started_helper_expiry_);
+  started_helper_expiry_ = 0;
+  show_file_dialog_process(file_dialog_helper_, request, std::move(done),
+                           std::move(started_helper_));
 }
 
 }  // namespace vurn::shell::gtk

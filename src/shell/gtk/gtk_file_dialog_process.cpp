@@ -19,20 +19,6 @@ namespace {
 constexpr std::size_t answer_limit = 16 << 20;
 constexpr gsize read_size = 64 << 10;
 
-// One run of the helper. Dropping it closes the helper's standard input,
-// which ends a helper that is still running. A run that ends without an
-// answer drops `done` uncalled: the dialog could not be shown, which the
-// caller answers as a cancel; nothing is logged.
-struct HelperRun {
-  ~HelperRun() {
-    if (process) g_object_unref(process);
-  }
-  GSubprocess* process = nullptr;
-  std::string request;
-  std::string output;
-  FileCompletion done;
-};
-
 using RunHandle = std::shared_ptr<HelperRun>;
 
 // GLib callbacks carry a reference to the run.
@@ -132,18 +118,43 @@ void launch_helper(GTask* task, gpointer, gpointer data, GCancellable*) {
     g_task_return_error(task, error);
 }
 
-void on_launched(GObject*, GAsyncResult* result, gpointer data) {
-  RunHandle run = release(data);
-  GError* error = nullptr;
-  run->process = static_cast<GSubprocess*>(g_task_propagate_pointer(G_TASK(result), &error));
-  if (!run->process) return g_error_free(error);
+void send_request(const RunHandle& run) {
   g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(run->process), run->request.data(),
                                   run->request.size(), G_PRIORITY_DEFAULT, nullptr, on_written,
                                   hold(run));
   read_more(run);
 }
 
+void on_launched(GObject*, GAsyncResult* result, gpointer data) {
+  RunHandle run = release(data);
+  GError* error = nullptr;
+  run->process = static_cast<GSubprocess*>(g_task_propagate_pointer(G_TASK(result), &error));
+  if (!run->process) return g_error_free(error);
+  // A helper started ahead waits, held by whoever started it, for its request.
+  if (run->asked) send_request(run);
+}
+
 }  // namespace
+
+HelperRun::~HelperRun() {
+  if (!process) return;
+  // Closed outright: the process object stays alive, holding itself, for as
+  // long as the helper runs.
+  g_output_stream_close(g_subprocess_get_stdin_pipe(process), nullptr, nullptr);
+  g_object_unref(process);
+}
+
+RunHandle start_file_dialog_process(const std::filesystem::path& helper) {
+  ignore_broken_pipes();
+  auto run = std::make_shared<HelperRun>();
+  GTask* task = g_task_new(nullptr, nullptr, on_launched, hold(run));
+  const char* program_name = g_get_prgname();
+  g_task_set_task_data(task, new Launch{helper, program_name ? program_name : "", startup_id()},
+                       [](gpointer launch) { delete static_cast<Launch*>(launch); });
+  g_task_run_in_thread(task, launch_helper);
+  g_object_unref(task);
+  return run;
+}
 
 std::filesystem::path file_dialog_helper_beside_program() {
   std::error_code ec;
@@ -152,19 +163,15 @@ std::filesystem::path file_dialog_helper_beside_program() {
 }
 
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
-                              FileCompletion done) {
+                              FileCompletion done, RunHandle started) {
   auto message = encode_file_dialog_request(request);
   if (!message) return;  // drops `done`
-  ignore_broken_pipes();
-  auto run = std::make_shared<HelperRun>();
+  RunHandle run = started ? std::move(started) : start_file_dialog_process(helper);
   run->request = std::move(*message);
   run->done = std::move(done);
-  GTask* task = g_task_new(nullptr, nullptr, on_launched, hold(run));
-  const char* program_name = g_get_prgname();
-  g_task_set_task_data(task, new Launch{helper, program_name ? program_name : "", startup_id()},
-                       [](gpointer launch) { delete static_cast<Launch*>(launch); });
-  g_task_run_in_thread(task, launch_helper);
-  g_object_unref(task);
+  run->asked = true;
+  // Else it is still being started, or could not be: then `done` goes with it.
+  if (run->process) send_request(run);
 }
 
 }  // namespace vurn::shell::gtk

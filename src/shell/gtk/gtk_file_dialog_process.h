@@ -5,7 +5,11 @@
 // modal to a window stay in the program.
 #pragma once
 
+#include <gio/gio.h>
+
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "shell/dialogs.h"
 
@@ -14,11 +18,29 @@ namespace vurn::shell::gtk {
 // The helper beside the program's own executable.
 std::filesystem::path file_dialog_helper_beside_program();
 
-// Starts `helper` with the request and returns at once; its answer completes
-// the request on the main thread. A helper that cannot be started, or ends
-// without a valid answer, drops `done` uncalled and logs nothing: the caller
-// answers as for a cancel. The helper ends when the program does.
+// One run of the helper. Dropping it closes the helper's standard input,
+// which ends a helper that is still running. A run that ends without an
+// answer drops `done` uncalled: the dialog could not be shown, which the
+// caller answers as a cancel; nothing is logged. Main thread.
+struct HelperRun {
+  ~HelperRun();
+  GSubprocess* process = nullptr;
+  bool asked = false;  // the request is set
+  std::string request;
+  std::string output;
+  FileCompletion done;
+};
+
+// Starts `helper` ahead of its request: GTK's own start, a fifth of a second,
+// then passes while the program finishes what comes before the dialog.
+std::shared_ptr<HelperRun> start_file_dialog_process(const std::filesystem::path& helper);
+
+// Hands the request to `started`, or to `helper` started now, and returns at
+// once; the answer completes the request on the main thread. A helper that
+// cannot be started, or ends without a valid answer, drops `done` uncalled
+// and logs nothing: the caller answers as for a cancel. The helper ends when
+// the program does.
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
-                              FileCompletion done);
+                              FileCompletion done, std::shared_ptr<HelperRun> started = nullptr);
 
 }  // namespace vurn::shell::gtk
