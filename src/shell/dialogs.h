@@ -106,7 +106,7 @@ class Dialogs {
   virtual void show_message(MessageRequest request, MessageCompletion done) = 0;
   // A file dialog without an owner window will probably be asked for soon: a
   // backend whose dialogs are slow to start may start one now.
-  virtual void prepare_file_dialog() {}
+  virtual void prepare_file_dialog() = 0;
   virtual void show_file_dialog(FileDialogRequest request, FileCompletion done) = 0;
 };
 

@@ -24,6 +24,8 @@ class Win32Dialogs final : public Dialogs {
   Win32Dialogs& operator=(const Win32Dialogs&) = delete;
 
   void show_message(MessageRequest request, MessageCompletion done) override;
+  // The system's dialogs open within the program, quickly: nothing to start.
+  void prepare_file_dialog() override {}
   void show_file_dialog(FileDialogRequest request, FileCompletion done) override;
 
   class MainThreadLink;
