@@ -8,6 +8,7 @@
 // icon.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,22 @@ void set_window_icon() {
   g_object_unref(icon);
 }
 
+// Whether the request has come already.
+bool request_waiting() {
+  pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+  return poll(&input, 1, 0) > 0;
+}
+
+// The first file chooser of a process loads what every chooser needs (the
+// icon theme, fonts, the places list). A helper started ahead does that
+// while the program has not asked yet.
+void warm_up_file_chooser() {
+  GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SAVE);
+  g_object_ref_sink(chooser);
+  gtk_widget_destroy(chooser);
+  g_object_unref(chooser);
+}
+
 void write_answer(const std::optional<std::vector<FileLocation>>& chosen) {
   std::string answer = gtk::encode_file_dialog_answer(chosen);
   std::fwrite(answer.data(), 1, answer.size(), stdout);
@@ -91,6 +108,8 @@ int main(int argc, char** argv) {
   // dialogs with the program's window and gives them its entry's icon.
   if (argc > 1 && *argv[1]) gdk_set_program_class(argv[1]);
   set_window_icon();
+
+  if (!request_waiting()) warm_up_file_chooser();
 
   bool nothing_came = false;
   auto line = read_request_line(nothing_came);
