@@ -11,7 +11,8 @@ namespace vurn::commands {
 namespace {
 
 constexpr std::string_view not_a_path = "URL is not a valid path";
-// From about this much text, decoding takes as long as a dialog's start.
+// Below this, decoding is over in moments: a dialog started ahead of it
+// would gain nothing, and one started for invalid content would be wasted.
 constexpr std::size_t prepare_dialog_from = 8 << 20;
 
 // The decoded file from the dialog to the disk. Dropped without an answer
