@@ -151,7 +151,7 @@ TEST(Win32WebViewHost, ACallCarriesTheOriginTheEngineReported) {
   EXPECT_EQ(call.failure_id, 12u);
   EXPECT_EQ(call.invoke_key, "KEY");
   EXPECT_EQ(call.kind, vurn::bridge::ArgumentKind::json);
-  EXPECT_EQ(call.body, "{}");
+  EXPECT_EQ(call.body.view(), "{}");
 }
 
 TEST(Win32WebViewHost, NothingThePageWritesBecomesTheOrigin) {
