@@ -65,7 +65,8 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
     return dispatch(window, *request, std::move(arguments), responder);
   }
 
-  // The JSON reader takes its time over a large text: not on the main thread.
+  // The JSON reader takes its time over a large text, and uploads still
+  // joining are waited for: neither on the main thread.
   auto read = [this, host, window, responder, request = std::move(*request),
                taken = *taken]() mutable {
     auto blobs = taken.read_into(request);
