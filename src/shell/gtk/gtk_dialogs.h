@@ -21,6 +21,9 @@ class GtkDialogs final : public Dialogs {
   void show_file_dialog(FileDialogRequest request, FileCompletion done) override;
 
  private:
+  // The helper started ahead, if any, with its wait ended.
+  std::shared_ptr<HelperRun> take_started_helper();
+
   std::filesystem::path file_dialog_helper_;
   // A helper started ahead, until a dialog takes it or it has waited too
   // long, and the timer that ends its wait.

@@ -17,9 +17,15 @@ GtkDialogs::~GtkDialogs() {
   if (started_helper_expiry_) g_source_remove(started_helper_expiry_);
 }
 
-void GtkDialogs::prepare_file_dialog() {
-  started_helper_ = start_file_dialog_process(file_dialog_helper_);
+std::shared_ptr<HelperRun> GtkDialogs::take_started_helper() {
   if (started_helper_expiry_) g_source_remove(started_helper_expiry_);
+  started_helper_expiry_ = 0;
+  return std::move(started_helper_);
+}
+
+void GtkDialogs::prepare_file_dialog() {
+  take_started_helper();  // an earlier one, unused, ends
+  started_helper_ = start_file_dialog_process(file_dialog_helper_);
   started_helper_expiry_ = g_timeout_add_seconds(
       started_helper_wait_seconds,
       [](gpointer data) -> gboolean {
@@ -35,10 +41,7 @@ void GtkDialogs::show_file_dialog(FileDialogRequest request, FileCompletion done
   auto* window = dynamic_cast<GtkShellWindow*>(request.owner);
   if (window && window->gtk_window())
     return show_file_chooser(std::move(request), window->gtk_window(), std::move(done));
-  if (started_helper_expiry_) g_source_remove(started_helper_expiry_);
-  started_helper_expiry_ = 0;
-  show_file_dialog_process(file_dialog_helper_, request, std::move(done),
-                           std::move(started_helper_));
+  show_file_dialog_process(file_dialog_helper_, request, std::move(done), take_started_helper());
 }
 
 }  // namespace vurn::shell::gtk

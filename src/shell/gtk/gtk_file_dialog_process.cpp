@@ -131,7 +131,7 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   run->process = static_cast<GSubprocess*>(g_task_propagate_pointer(G_TASK(result), &error));
   if (!run->process) return g_error_free(error);
   // A helper started ahead waits, held by whoever started it, for its request.
-  if (run->asked) send_request(run);
+  if (!run->request.empty()) send_request(run);
 }
 
 }  // namespace
@@ -169,7 +169,6 @@ void show_file_dialog_process(const std::filesystem::path& helper, const FileDia
   RunHandle run = started ? std::move(started) : start_file_dialog_process(helper);
   run->request = std::move(*message);
   run->done = std::move(done);
-  run->asked = true;
   // Else it is still being started, or could not be: then `done` goes with it.
   if (run->process) send_request(run);
 }

@@ -25,8 +25,7 @@ std::filesystem::path file_dialog_helper_beside_program();
 struct HelperRun {
   ~HelperRun();
   GSubprocess* process = nullptr;
-  bool asked = false;  // the request is set
-  std::string request;
+  std::string request;  // empty until the dialog is asked for
   std::string output;
   FileCompletion done;
 };
