@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!rest.empty()) {
     std::string pointer(fuzz::take_until(rest, '\0'));
     std::string text(fuzz::take_until(rest, '\0'));
-    blobs.push_back({std::move(pointer), std::move(text)});
+    blobs.push_back({std::move(pointer), bridge::TextParts{std::move(text)}});
   }
 
   auto read = bridge::read_page_message(std::string(message));
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!request) return 0;
   fuzz::require(request->kind == bridge::ArgumentKind::json || request->blobs.empty(),
                 "raw bytes name no blobs");
-  auto arguments = bridge::read_call_arguments(
-      request->kind, std::move(request->body).take_string(), std::move(blobs));
+  auto arguments =
+      bridge::read_call_arguments(request->kind, std::move(request->body).take_string(), blobs);
   if (!arguments) return 0;
   answer_like_bridge(*request);
   return 0;

@@ -121,6 +121,18 @@ Result<std::string> extract_string(Call& call, std::string_view key) {
   return std::move(json.find(key)->get_ref<std::string&>());
 }
 
+Result<TextParts> extract_text_parts(Call& call, std::string_view key) {
+  if (auto found = find_string(call, key); !found) return fail(found.error());
+  const auto pointer = nlohmann::json::json_pointer() / std::string(key);
+  for (auto& blob : call.blobs) {
+    // The blobs' pointers were checked against the arguments already.
+    if (nlohmann::json::json_pointer(blob.pointer) == pointer) return std::move(blob.parts);
+  }
+  TextParts parts;
+  parts.emplace_back(*extract_string(call, key));
+  return parts;
+}
+
 Result<std::optional<std::string>> read_optional_string(const Call& call, std::string_view key) {
   auto v = find_optional_argument(call, key);
   if (!v) return fail(v.error());

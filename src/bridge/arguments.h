@@ -34,6 +34,9 @@ Result<std::string> read_string(const Call& call, std::string_view key);
 // As read_string, but moving the text out of the arguments (they no longer
 // hold it): for a command that owns its call and may receive large texts.
 Result<std::string> extract_string(Call& call, std::string_view key);
+// As extract_string, but as the parts the text came in when the page sent it
+// apart (`Call::blobs`): for a command that reads large texts in parts.
+Result<TextParts> extract_text_parts(Call& call, std::string_view key);
 Result<std::optional<std::string>> read_optional_string(const Call& call, std::string_view key);
 Result<std::optional<bool>> read_optional_bool(const Call& call, std::string_view key);
 Result<std::int32_t> read_i32(const Call& call, std::string_view key);

@@ -58,64 +58,45 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
   if (!request) return responder.refuse(request.error());
   auto taken = take_uploads(window->label(), *request);
   if (!taken) return responder.refuse(taken.error());
-  if (taken->complete() && request->body.size() <= decode_on_main_limit) {
-    auto blobs = taken->read_into(*request);
-    auto arguments = read_call_arguments(request->kind, std::move(request->body).take_string(),
-                                         std::move(blobs));
-    return dispatch(window, *request, std::move(arguments), responder);
-  }
+  auto blobs_go = commands_.takes_large_texts_in_parts(request->command) ? BlobsGo::apart
+                                                                         : BlobsGo::into_arguments;
+  auto read = [blobs_go](CallRequest& request, TakenUploads& taken) {
+    if (taken.body) request.body = shell::join(*taken.body);
+    auto arguments = std::make_shared<ReadCall>();
+    arguments->blobs = std::move(taken.blobs);
+    arguments->arguments = read_call_arguments(request.kind, std::move(request.body).take_string(),
+                                               arguments->blobs, blobs_go);
+    return arguments;
+  };
+  // Joining texts and reading a large JSON text take their time: not on the
+  // main thread.
+  bool joins = taken->body || (!taken->blobs.empty() && blobs_go == BlobsGo::into_arguments);
+  if (!joins && request->body.size() <= decode_on_main_limit)
+    return dispatch(window, *request, std::move(*read(*request, *taken)), responder);
 
-  // The JSON reader takes its time over a large text, and uploads still
-  // joining are waited for: neither on the main thread.
-  auto read = [this, host, window, responder, request = std::move(*request),
-               taken = *taken]() mutable {
-    auto blobs = taken.read_into(request);
-    auto arguments = std::make_shared<Result<Arguments>>(
-        read_call_arguments(request.kind, std::move(request.body).take_string(), std::move(blobs)));
+  runtime::TaskRuntime::shared().spawn([this, host, window, responder, read,
+                                        request = std::move(*request),
+                                        taken = std::move(*taken)]() mutable {
+    auto arguments = read(request, taken);
     host->post([this, host, window, responder, request = std::move(request), arguments] {
       // The window may have closed meanwhile.
       if (host->window(window->label()) != window)
         return responder.refuse("failed to acquire webview reference");
       dispatch(window, request, std::move(*arguments), responder);
     });
-  };
-  when_all_complete(taken->all(), [read = std::move(read)]() mutable {
-    runtime::TaskRuntime::shared().spawn(std::move(read));
   });
 }
 
 void Bridge::receive_part(const std::string& window_label, UploadPart& part,
                           const Responder& responder) {
-  // Each part is answered once it has joined, so the page never has more
-  // than its few parts in flight.
   if (part.opens_upload()) {
-    auto id = uploads_.open(window_label, part.origin, part.expected_size);
-    uploads_.append(window_label, part.origin, id, std::move(part.bytes),
-                    [responder, id] { responder.resolve(id); });
-    return;
+    auto id = uploads_.open(window_label, part.origin);
+    uploads_.append(window_label, part.origin, id, std::move(part.bytes));
+    return responder.resolve(id);
   }
-  if (!uploads_.append(window_label, part.origin, part.upload, std::move(part.bytes),
-                       [responder] { responder.resolve(nullptr); }))
+  if (!uploads_.append(window_label, part.origin, part.upload, std::move(part.bytes)))
     return responder.refuse(unknown_upload);
-}
-
-bool Bridge::TakenUploads::complete() const {
-  return std::ranges::all_of(all(), [](const auto& upload) { return upload->complete(); });
-}
-
-std::vector<std::shared_ptr<Upload>> Bridge::TakenUploads::all() const {
-  std::vector<std::shared_ptr<Upload>> uploads;
-  if (body) uploads.push_back(body);
-  for (const auto& blob : blobs) uploads.push_back(blob.second);
-  return uploads;
-}
-
-std::vector<Blob> Bridge::TakenUploads::read_into(CallRequest& request) {
-  if (body) request.body = body->take_bytes();
-  std::vector<Blob> texts;
-  for (auto& [pointer, upload] : blobs)
-    texts.push_back(Blob{std::move(pointer), upload->take_bytes()});
-  return texts;
+  responder.resolve(nullptr);
 }
 
 Result<Bridge::TakenUploads> Bridge::take_uploads(const std::string& window_label,
@@ -126,15 +107,16 @@ Result<Bridge::TakenUploads> Bridge::take_uploads(const std::string& window_labe
     if (!taken.body) return fail(unknown_upload);
   }
   for (auto& reference : request.blobs) {
-    auto upload = uploads_.take(window_label, request.origin_text, reference.upload);
-    if (!upload) return fail(unknown_upload);
-    taken.blobs.emplace_back(std::move(reference.pointer), std::move(upload));
+    auto parts = uploads_.take(window_label, request.origin_text, reference.upload);
+    if (!parts) return fail(unknown_upload);
+    taken.blobs.push_back(Blob{std::move(reference.pointer), std::move(*parts)});
   }
   return taken;
 }
 
 void Bridge::dispatch(const std::shared_ptr<shell::Window>& window, const CallRequest& request,
-                      Result<Arguments> arguments, const Responder& responder) const {
+                      ReadCall read, const Responder& responder) const {
+  auto& arguments = read.arguments;
   if (!arguments) return responder.refuse(arguments.error());
 
   const std::string& key = request.command;
@@ -143,7 +125,8 @@ void Bridge::dispatch(const std::shared_ptr<shell::Window>& window, const CallRe
   commands_.route(Call{.command = key,
                        .arguments = std::move(*arguments),
                        .window = window,
-                       .responder = responder});
+                       .responder = responder,
+                       .blobs = std::move(read.blobs)});
 }
 
 }  // namespace vurn::bridge

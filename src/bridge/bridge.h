@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/call_arguments.h"
 #include "bridge/command_table.h"
@@ -42,9 +44,9 @@ class Bridge {
   // web view is unknown. The invocation key is checked first, before anything
   // the message names is looked at; then an upload part is stored, or a
   // call's own fields, the uploads it names and its arguments are checked in
-  // that order. A part joins its upload on a worker. A large call's JSON
-  // text, or a call whose uploads are still joining, is read on a worker;
-  // the checks after it run on the main thread again.
+  // that order. A large call's JSON text, or one whose uploads must be
+  // joined into one text, is read on a worker; the checks after it run on
+  // the main thread again.
   // `host` is held by every answer until it has been delivered.
   void handle(const std::shared_ptr<PageHost>& host, const std::shared_ptr<shell::Window>& window,
               shell::PageCall page_call);
@@ -61,18 +63,19 @@ class Bridge {
  private:
   // The uploads a call names, taken out of reach of later parts.
   struct TakenUploads {
-    std::shared_ptr<Upload> body;
-    std::vector<std::pair<std::string, std::shared_ptr<Upload>>> blobs;  // pointer, upload
-    bool complete() const;
-    std::vector<std::shared_ptr<Upload>> all() const;
-    // Once complete: the body into the request, the blobs' texts returned.
-    std::vector<Blob> read_into(CallRequest& request);
+    std::optional<TextParts> body;
+    std::vector<Blob> blobs;
+  };
+  // A call's arguments, and the blobs a command takes in parts.
+  struct ReadCall {
+    Result<Arguments> arguments;
+    std::vector<Blob> blobs;
   };
 
   void receive_part(const std::string& window_label, UploadPart& part, const Responder& responder);
   Result<TakenUploads> take_uploads(const std::string& window_label, CallRequest& request);
   void dispatch(const std::shared_ptr<shell::Window>& window, const CallRequest& request,
-                Result<Arguments> arguments, const Responder& responder) const;
+                ReadCall read, const Responder& responder) const;
 
   std::shared_ptr<const policy::AccessPolicy> policy_;
   const CommandTable& commands_;

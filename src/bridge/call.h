@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "bridge/responder.h"
+#include "shell/shared_bytes.h"
 
 namespace vurn::shell {
 class Window;
@@ -23,6 +25,18 @@ struct RawBytes {
 
 using Arguments = std::variant<nlohmann::json, RawBytes>;
 
+// A text as the parts it arrived in, in order.
+using TextParts = std::vector<shell::SharedBytes>;
+
+// A string argument the page sent apart from its call's JSON text (a large
+// one), in its parts. Its place in the JSON, `pointer`, holds a placeholder
+// string until the text is joined into it; a command registered to read such
+// texts in parts receives them in `Call::blobs` instead.
+struct Blob {
+  std::string pointer;  // a JSON pointer
+  TextParts parts;
+};
+
 struct Call {
   // The key as the page sent it; once routed to a facility's command, the
   // part after the bar.
@@ -30,6 +44,8 @@ struct Call {
   Arguments arguments = nlohmann::json::object();
   std::shared_ptr<shell::Window> window;
   Responder responder;
+  // Only for a command that reads large texts in parts.
+  std::vector<Blob> blobs;
 };
 
 }  // namespace vurn::bridge

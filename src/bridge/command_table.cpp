@@ -10,18 +10,27 @@ std::string plugin_command_key(std::string_view plugin, std::string_view command
   return key;
 }
 
-void CommandTable::add(std::string key, RunsOn runs_on, Handler handler) {
+void CommandTable::add(std::string key, RunsOn runs_on, Handler handler, LargeTexts large_texts) {
   if (auto plugin = split_plugin_key(key)) plugins_.insert(plugin->facility);
-  commands_.insert_or_assign(std::move(key), Entry{runs_on, std::move(handler)});
+  commands_.insert_or_assign(std::move(key), Entry{runs_on, std::move(handler), large_texts});
+}
+
+std::string CommandTable::key_of(std::string_view command) {
+  // Keys past a second '|' name the same command.
+  auto plugin = split_plugin_key(command);
+  return plugin ? plugin_command_key(plugin->facility, plugin->command) : std::string(command);
+}
+
+bool CommandTable::takes_large_texts_in_parts(std::string_view command) const {
+  auto it = commands_.find(key_of(command));
+  return it != commands_.end() && it->second.large_texts == LargeTexts::in_parts;
 }
 
 void CommandTable::add_plugin(std::string_view plugin) { plugins_.emplace(plugin); }
 
 void CommandTable::route(Call call) const {
   auto plugin = split_plugin_key(call.command);
-  // Keys past a second '|' name the same command.
-  std::string key = plugin ? plugin_command_key(plugin->facility, plugin->command) : call.command;
-  auto it = commands_.find(key);
+  auto it = commands_.find(key_of(call.command));
   if (it == commands_.end()) {
     if (plugin && !plugins_.contains(plugin->facility))
       return call.responder.reject(plugin_not_found(plugin->facility));

@@ -21,13 +21,19 @@ namespace vurn::bridge {
 // user, the disk, the network) or decode large texts run on a worker.
 enum class RunsOn { main_thread, worker };
 
+// How a command takes a large string argument the page sent apart from its
+// call: joined into its arguments like any other, or as the parts it came in
+// (`Call::blobs`), which spares a copy of it into fresh memory.
+enum class LargeTexts { joined, in_parts };
+
 class CommandTable {
  public:
   // The handler takes the call, and with it the duty to answer.
   using Handler = std::function<void(Call& call)>;
 
   // A command with undecoded arguments.
-  void add(std::string key, RunsOn runs_on, Handler handler);
+  void add(std::string key, RunsOn runs_on, Handler handler,
+           LargeTexts large_texts = LargeTexts::joined);
 
   // A command whose arguments `decode` reads into an `Args` record; a
   // decoding error is the call's answer and the handler is not run.
@@ -49,12 +55,17 @@ class CommandTable {
   void route(Call call) const;
 
   bool contains(std::string_view key) const { return commands_.contains(key); }
+  // Whether the command a call names takes its large texts in parts.
+  bool takes_large_texts_in_parts(std::string_view command) const;
 
  private:
   struct Entry {
     RunsOn runs_on;
     Handler handler;
+    LargeTexts large_texts;
   };
+  // The table's key for the command a call names.
+  static std::string key_of(std::string_view command);
   std::map<std::string, Entry, std::less<>> commands_;
   std::set<std::string, std::less<>> plugins_;
 };

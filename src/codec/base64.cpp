@@ -1,6 +1,8 @@
 #include "codec/base64.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
@@ -55,8 +57,10 @@ Error invalid_last_symbol(unsigned char byte, std::size_t offset) {
 }
 
 // Full groups before the last one: '=' counts as outside the alphabet here.
-// Returns the bytes written, or the first bad character's error.
-Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length, unsigned char* out) {
+// `offset` is where `in` stands in the whole text, for the errors. Returns
+// the bytes written, or the first bad character's error.
+Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length, unsigned char* out,
+                                  std::size_t offset = 0) {
   const auto& s = tables.shifted;
   unsigned char* o = out;
   for (std::size_t i = 0; i < length; i += 4, o += 3) {
@@ -64,7 +68,7 @@ Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length, u
     if (w & bad_group) {
       std::size_t j = i;
       while (is_symbol(in[j])) ++j;
-      return fail(invalid_symbol(in[j], j));
+      return fail(invalid_symbol(in[j], offset + j));
     }
     o[0] = static_cast<unsigned char>(w >> 16);
     o[1] = static_cast<unsigned char>(w >> 8);
@@ -73,57 +77,150 @@ Result<std::size_t> decode_groups(const unsigned char* in, std::size_t length, u
   return static_cast<std::size_t>(o - out);
 }
 
-// The last group (one to four characters starting at `start`), where padding
-// may stand. Returns the bytes written.
-Result<std::size_t> decode_last_group(const unsigned char* in, std::size_t start, std::size_t end,
-                                      unsigned char* out) {
+// The last group: one to four characters, where padding may stand, at
+// `offset` in the whole text. Returns the bytes written.
+Result<std::size_t> decode_last_group(const unsigned char* group, std::size_t length,
+                                      std::size_t offset, unsigned char* out) {
   std::uint32_t values[4] = {0, 0, 0, 0};
   std::size_t symbols = 0, pads = 0, first_pad = 0;
   unsigned char last = 0;
-  for (std::size_t k = 0; start + k < end; ++k) {
-    unsigned char c = in[start + k];
+  for (std::size_t k = 0; k < length; ++k) {
+    unsigned char c = group[k];
     if (c == padding) {
-      if (k < 2) return fail(invalid_symbol(c, start + k));
-      if (pads++ == 0) first_pad = start + k;
+      if (k < 2) return fail(invalid_symbol(c, offset + k));
+      if (pads++ == 0) first_pad = offset + k;
       continue;
     }
     if (pads > 0) return fail(invalid_symbol(padding, first_pad));
-    if (!is_symbol(c)) return fail(invalid_symbol(c, start + k));
+    if (!is_symbol(c)) return fail(invalid_symbol(c, offset + k));
     values[symbols++] = tables.value[c];
     last = c;
   }
-  if (symbols < 2) return fail(invalid_length(start + symbols));
+  if (symbols < 2) return fail(invalid_length(offset + symbols));
   if ((symbols + pads) % 4 != 0) return fail(invalid_padding());
 
   std::uint32_t w = values[0] << 18 | values[1] << 12 | values[2] << 6 | values[3];
   std::size_t bytes = symbols * 6 / 8;
   std::uint32_t beyond_data = 0xFFFFFFu >> (8 * bytes);
-  if (w & beyond_data) return fail(invalid_last_symbol(last, start + symbols - 1));
+  if (w & beyond_data) return fail(invalid_last_symbol(last, offset + symbols - 1));
   for (std::size_t b = 0; b < bytes; ++b) out[b] = static_cast<unsigned char>(w >> (16 - 8 * b));
   return bytes;
+}
+
+// Where the last group starts in a text of `n` characters (n > 0): it holds
+// one to four of them, and may hold padding even when complete.
+std::size_t last_group_start(std::size_t n) { return n - (n % 4 == 0 ? 4 : n % 4); }
+
+// A stray character at the very end (a line break, say) is named before
+// anything else.
+Result<void> check_stray_end(unsigned char end, std::size_t n) {
+  if (n % 4 == 1 && end != padding && !is_symbol(end)) return fail(invalid_symbol(end, n - 1));
+  return {};
 }
 
 }  // namespace
 
 namespace {
 
-// Decodes the n characters at `in` into `out`, which may be `in` itself:
-// every group is read before its bytes are written, and the bytes land
-// behind what is still to be read. Returns the bytes written.
+// Decodes the n characters at `in` (n > 0) into `out`; returns the bytes
+// written.
 Result<std::size_t> decode_into(const unsigned char* in, std::size_t n, unsigned char* out) {
-  const std::size_t rem = n % 4;
-  // A stray character at the very end (a line break, say) is named first.
-  if (rem == 1 && in[n - 1] != padding && !is_symbol(in[n - 1]))
-    return fail(invalid_symbol(in[n - 1], n - 1));
-
-  // The last group, even when complete, may hold padding.
-  const std::size_t last_group = n - (rem == 0 ? 4 : rem);
+  if (auto end = check_stray_end(in[n - 1], n); !end) return fail(end.error());
+  const std::size_t last_group = last_group_start(n);
   auto head = decode_groups(in, last_group, out);
   if (!head) return fail(head.error());
-  auto tail = decode_last_group(in, last_group, n, out + *head);
+  auto tail = decode_last_group(in + last_group, n - last_group, last_group, out + *head);
   if (!tail) return fail(tail.error());
   return *head + *tail;
 }
+
+// Decodes pieces that together make one text, through a buffer of its own.
+// A group may straddle two pieces (or more, when pieces are tiny): its
+// characters are gathered first.
+class PieceDecoder {
+ public:
+  PieceDecoder(std::size_t n, const Base64Sink& sink)
+      : last_group_(last_group_start(n)), sink_(sink) {
+    buffer_.resize(chunk_chars / 4 * 3);
+  }
+
+  Result<void> feed(std::string_view piece) {
+    const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+    std::size_t length = piece.size();
+    while (length > 0) {
+      if (at_ >= last_group_) {
+        std::memcpy(group_ + gathered_, in, length);  // at most the last 4
+        gathered_ += length;
+        at_ += length;
+        return {};
+      }
+      // Up to the last group: whole groups straight from the piece, the
+      // characters of a straddling group gathered first.
+      std::size_t before_last = last_group_ - at_;
+      if (gathered_ > 0 || length < 4 || before_last < 4) {
+        std::size_t take = std::min({length, 4 - gathered_, before_last});
+        std::memcpy(group_ + gathered_, in, take);
+        gathered_ += take;
+        at_ += take;
+        in += take;
+        length -= take;
+        if (gathered_ == 4) {
+          if (auto ok = decode(group_, 4, at_ - 4); !ok) return ok;
+          gathered_ = 0;
+        }
+        continue;
+      }
+      std::size_t take = std::min({length, before_last, chunk_chars}) / 4 * 4;
+      if (auto ok = decode(in, take, at_); !ok) return ok;
+      at_ += take;
+      in += take;
+      length -= take;
+    }
+    return {};
+  }
+
+  Result<std::size_t> finish() {
+    if (filled_ + 3 > buffer_.size())
+      if (auto ok = flush(); !ok) return fail(ok.error());
+    auto tail = decode_last_group(group_, gathered_, last_group_, buffer_out());
+    if (!tail) return fail(tail.error());
+    filled_ += *tail;
+    if (auto ok = flush(); !ok) return fail(ok.error());
+    return written_;
+  }
+
+ private:
+  // Output for a chunk of input characters at a time: small enough to stay
+  // in the processor's cache, large enough that a file takes few writes.
+  static constexpr std::size_t chunk_chars = 256u << 10;
+
+  unsigned char* buffer_out() { return reinterpret_cast<unsigned char*>(buffer_.data()) + filled_; }
+
+  Result<void> decode(const unsigned char* in, std::size_t length, std::size_t offset) {
+    if (filled_ + length / 4 * 3 > buffer_.size())
+      if (auto ok = flush(); !ok) return ok;
+    auto bytes = decode_groups(in, length, buffer_out(), offset);
+    if (!bytes) return fail(bytes.error());
+    filled_ += *bytes;
+    return {};
+  }
+
+  Result<void> flush() {
+    if (filled_ > 0 && sink_)
+      if (auto ok = sink_(std::string_view(buffer_.data(), filled_)); !ok) return ok;
+    written_ += filled_;
+    filled_ = 0;
+    return {};
+  }
+
+  const std::size_t last_group_;
+  const Base64Sink& sink_;
+  std::string buffer_;
+  std::size_t filled_ = 0, written_ = 0;
+  std::size_t at_ = 0;  // characters fed so far
+  unsigned char group_[4] = {};
+  std::size_t gathered_ = 0;
+};
 
 }  // namespace
 
@@ -146,14 +243,20 @@ Result<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-Result<std::string> decode_base64_in_place(std::string text) {
-  if (text.empty()) return text;
-  auto* data = reinterpret_cast<unsigned char*>(text.data());
-  auto written = decode_into(data, text.size(), data);
-  if (!written) return fail(written.error());
-  // The buffer keeps its size: shrinking it would copy the bytes once more.
-  text.resize(*written);
-  return text;
+Result<std::size_t> decode_base64_pieces(std::span<const std::string_view> pieces,
+                                         const Base64Sink& sink) {
+  std::size_t n = 0;
+  unsigned char end = 0;
+  for (auto piece : pieces) {
+    n += piece.size();
+    if (!piece.empty()) end = static_cast<unsigned char>(piece.back());
+  }
+  if (n == 0) return 0;
+  if (auto ok = check_stray_end(end, n); !ok) return fail(ok.error());
+  PieceDecoder decoder(n, sink);
+  for (auto piece : pieces)
+    if (auto ok = decoder.feed(piece); !ok) return fail(ok.error());
+  return decoder.finish();
 }
 
 std::string encode_base64(std::string_view bytes) {

@@ -3,6 +3,8 @@
 // stand.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,9 +16,15 @@ namespace vurn::codec {
 // problem found from the start of the text is reported.
 Result<std::string> decode_base64(std::string_view text);
 
-// The same, into the text's own buffer, so that a large text never needs a
-// second buffer of its size beside it. Results and errors are decode_base64's.
-Result<std::string> decode_base64_in_place(std::string text);
+// Receives decoded bytes in order, some hundred kilobytes at a time; an error
+// it returns ends the decoding with that error.
+using Base64Sink = std::function<Result<void>(std::string_view bytes)>;
+
+// Decodes the text the pieces make in order, without ever holding its bytes
+// whole: they reach `sink` (if any) through a small buffer. Results and errors
+// are decode_base64's for the joined text. Returns the number of bytes.
+Result<std::size_t> decode_base64_pieces(std::span<const std::string_view> pieces,
+                                         const Base64Sink& sink);
 
 // Encodes with padding.
 std::string encode_base64(std::string_view bytes);

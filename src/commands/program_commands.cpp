@@ -14,8 +14,10 @@ void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs)
         call.responder.resolve(nullptr);
       });
   // Nothing is looked at on the main thread: the worker decodes the arguments.
-  table.add("save_file", bridge::RunsOn::worker,
-            [&dialogs](bridge::Call& call) { run_save_file(call, dialogs); });
+  table.add(
+      "save_file", bridge::RunsOn::worker,
+      [&dialogs](bridge::Call& call) { run_save_file(call, dialogs); },
+      bridge::LargeTexts::in_parts);
 }
 
 void add_app_commands(bridge::CommandTable& table, std::string version_text) {

@@ -10,30 +10,48 @@
 namespace vurn::commands {
 namespace {
 
+std::vector<std::string_view> pieces_of(const bridge::TextParts& text) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(text.size());
+  for (const auto& part : text) pieces.push_back(part.view());
+  return pieces;
+}
+
 constexpr std::string_view not_a_path = "URL is not a valid path";
-// Below this, decoding is over in moments: a dialog started ahead of it
-// would gain nothing, and one started for invalid content would be wasted.
+// Below this, checking the text is over in moments: a dialog started ahead
+// of it would gain nothing, and one started for invalid content would be
+// wasted.
 constexpr std::size_t prepare_dialog_from = 8 << 20;
 
-// The decoded file from the dialog to the disk. Dropped without an answer
-// (the dialog could not be shown), it answers false.
+// The page's base64 text from the dialog to the disk, decoded as it is
+// written. Dropped without an answer (the dialog could not be shown), it
+// answers false.
 struct PendingSave {
-  PendingSave(const bridge::Call& call, std::string bytes)
-      : answer(call.responder, false), bytes(std::move(bytes)) {}
+  PendingSave(const bridge::Call& call, bridge::TextParts text)
+      : answer(call.responder, false), text(std::move(text)) {}
 
   void write_to(const shell::FileLocation& location) {
     const auto& responder = answer.responder();
     if (!location.is_local()) return responder.reject(std::string(not_a_path));
-    auto written = write_file(location.path, bytes);
-    // Freed here, on the writing worker: returning a large buffer to the
-    // system takes a while.
-    std::string().swap(bytes);
+    auto written = write_decoded(location.path);
+    // Let go here, on the writing worker: returning a large text's memory
+    // to the system takes a while.
+    text.clear();
     if (!written) return responder.reject(written.error());
     responder.resolve(true);
   }
 
+  Result<void> write_decoded(const std::filesystem::path& path) {
+    auto file = FileWriter::create(path);
+    if (!file) return fail(file.error());
+    auto decoded = codec::decode_base64_pieces(
+        pieces_of(text), [&](std::string_view bytes) { return file->write(bytes); });
+    if (!decoded) return fail(decoded.error());
+    return file->close();
+  }
+
   FallbackAnswer answer;
-  std::string bytes;
+  bridge::TextParts text;
 };
 
 }  // namespace
@@ -57,18 +75,22 @@ void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
   if (!default_name) return call.responder.reject(default_name.error());
   auto extension = bridge::read_string(call, "extension");
   if (!extension) return call.responder.reject(extension.error());
-  auto data = bridge::extract_string(call, "dataBase64");
-  if (!data) return call.responder.reject(data.error());
+  auto text = bridge::extract_text_parts(call, "dataBase64");
+  if (!text) return call.responder.reject(text.error());
   call.arguments = nlohmann::json();  // the rest of the page's text is not needed
 
-  // The dialog gets ready while a large file is decoded; invalid content
-  // still fails before any dialog shows.
-  if (data->size() >= prepare_dialog_from) dialogs.prepare_file_dialog();
-  // Decoded where the text lies: a large file is in memory once, not twice.
-  auto bytes = codec::decode_base64_in_place(std::move(*data));
-  if (!bytes) return call.responder.reject(bytes.error());
+  // The dialog gets ready while a large text is checked. The text is decoded
+  // twice: here only to refuse invalid content before any dialog shows, and
+  // into the file once one is chosen, so its bytes are never held whole
+  // beside it.
+  auto pieces = pieces_of(*text);
+  std::size_t size = 0;
+  for (auto piece : pieces) size += piece.size();
+  if (size >= prepare_dialog_from) dialogs.prepare_file_dialog();
+  if (auto valid = codec::decode_base64_pieces(pieces, nullptr); !valid)
+    return call.responder.reject(valid.error());
 
-  auto pending = std::make_shared<PendingSave>(call, std::move(*bytes));
+  auto pending = std::make_shared<PendingSave>(call, std::move(*text));
   dialogs.show_file_dialog(
       save_file_dialog_request(std::move(*default_name), *extension), nullptr,
       [pending](std::optional<std::vector<shell::FileLocation>> chosen) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vurn::shell {
 
@@ -32,5 +33,9 @@ class SharedBytes {
   std::shared_ptr<const void> owner_;
   std::string_view view_;
 };
+
+// The bytes of all `parts` in order, as one string of their own; a lone
+// part's own string when no copy shares it. Leaves the parts empty.
+std::string join(std::vector<SharedBytes>& parts);
 
 }  // namespace vurn::shell

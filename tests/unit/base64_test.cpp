@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "codec/base64.h"
 
 namespace {
 
 using vurn::codec::decode_base64;
-using vurn::codec::decode_base64_in_place;
+using vurn::codec::decode_base64_pieces;
 using vurn::codec::encode_base64;
 
 struct DecodeCase {
@@ -16,12 +18,39 @@ struct DecodeCase {
   bool ok;
 };
 
+// The text in pieces decoded through a sink, as one string again.
+vurn::Result<std::string> decode_in_pieces(const std::vector<std::string_view>& pieces) {
+  std::string out;
+  auto written = decode_base64_pieces(pieces, [&](std::string_view bytes) -> vurn::Result<void> {
+    EXPECT_FALSE(bytes.empty());
+    out.append(bytes);
+    return {};
+  });
+  if (!written) return vurn::fail(written.error());
+  EXPECT_EQ(*written, out.size());
+  return out;
+}
+
+// Every way of cutting the text in two, and the text one character a piece.
+std::vector<std::vector<std::string_view>> cuts_of(std::string_view text) {
+  std::vector<std::vector<std::string_view>> cuts;
+  for (std::size_t at = 0; at <= text.size(); ++at)
+    cuts.push_back({text.substr(0, at), text.substr(at)});
+  std::vector<std::string_view> characters;
+  for (std::size_t at = 0; at < text.size(); ++at) characters.push_back(text.substr(at, 1));
+  cuts.push_back(characters);
+  return cuts;
+}
+
 class Base64Decode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Base64Decode, GivesTheBytesOrTheFirstProblem) {
   const auto& c = GetParam();
-  // Decoding in the text's own buffer must not change a result or an error.
-  for (auto decoded : {decode_base64(c.text), decode_base64_in_place(c.text)}) {
+  std::vector<vurn::Result<std::string>> results{decode_base64(c.text)};
+  // Decoding the text in pieces must not change a result or an error,
+  // wherever the pieces are cut.
+  for (const auto& pieces : cuts_of(c.text)) results.push_back(decode_in_pieces(pieces));
+  for (const auto& decoded : results) {
     if (c.ok) {
       ASSERT_TRUE(decoded) << decoded.error();
       EXPECT_EQ(*decoded, c.expected);
@@ -102,9 +131,29 @@ TEST(Base64, RoundTripsALargeText) {
   auto back = decode_base64(text);
   ASSERT_TRUE(back) << back.error();
   EXPECT_TRUE(*back == bytes);
-  auto in_place = decode_base64_in_place(std::move(text));
-  ASSERT_TRUE(in_place) << in_place.error();
-  EXPECT_TRUE(*in_place == bytes);
+  // In pieces of the bridge's size and odd ones, groups straddling them.
+  std::string_view all(text);
+  std::vector<std::string_view> pieces;
+  for (std::size_t at = 0, size = 2u << 20; at < all.size(); at += size, size = size % 7 + 1000001)
+    pieces.push_back(all.substr(at, size));
+  auto pieced = decode_in_pieces(pieces);
+  ASSERT_TRUE(pieced) << pieced.error();
+  EXPECT_TRUE(*pieced == bytes);
+}
+
+TEST(Base64, AnErrorFromTheSinkEndsTheDecoding) {
+  std::string text = encode_base64(std::string(1u << 20, 'x'));
+  std::vector<std::string_view> pieces{text};
+  int calls = 0;
+  auto decoded = decode_base64_pieces(pieces, [&](std::string_view) -> vurn::Result<void> {
+    ++calls;
+    return vurn::fail("disk full");
+  });
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.error(), "disk full");
+  EXPECT_EQ(calls, 1);
+  // Without a sink the text is only checked.
+  EXPECT_EQ(decode_base64_pieces(pieces, nullptr).value_or(0), 1u << 20);
 }
 
 TEST(Base64, EncodesWithPadding) {

@@ -52,25 +52,43 @@ TEST(CallArguments, RefusesTextThatIsNoJson) {
   }
 }
 
-TEST(CallArguments, BlobsTakeThePlaceOfTheirPlaceholders) {
-  std::vector<Blob> blobs{{"/dataBase64", std::string(3 << 20, 'Q')}, {"/nested/a~1b/0", "x"}};
-  auto arguments = read_call_arguments(
-      ArgumentKind::json, R"({"defaultName":"r","dataBase64":"","nested":{"a/b":[""]}})",
-      std::move(blobs));
+// A blob's parts joined in its placeholder's place, or left apart in their
+// parts for a command that reads them so.
+TEST(CallArguments, BlobsTakeThePlaceOfTheirPlaceholdersOrStayApart) {
+  const char* body = R"({"defaultName":"r","dataBase64":"","nested":{"a/b":[""]}})";
+  auto blobs_of = [] {
+    return std::vector<Blob>{
+        {"/dataBase64", TextParts{std::string(3 << 20, 'Q'), std::string("RR")}},
+        {"/nested/a~1b/0", TextParts{std::string("x")}}};
+  };
+
+  auto blobs = blobs_of();
+  auto arguments = read_call_arguments(ArgumentKind::json, body, blobs);
   ASSERT_TRUE(arguments) << arguments.error();
   const auto& json = std::get<nlohmann::json>(*arguments);
-  EXPECT_EQ(json["dataBase64"].get_ref<const std::string&>().size(), 3u << 20);
+  EXPECT_EQ(json["dataBase64"], std::string(3 << 20, 'Q') + "RR");
   EXPECT_EQ(json["nested"]["a/b"][0], "x");
   EXPECT_EQ(json["defaultName"], "r");
+  EXPECT_TRUE(blobs.empty());
+
+  blobs = blobs_of();
+  auto apart = read_call_arguments(ArgumentKind::json, body, blobs, BlobsGo::apart);
+  ASSERT_TRUE(apart) << apart.error();
+  EXPECT_EQ(std::get<nlohmann::json>(*apart)["dataBase64"], "");
+  ASSERT_EQ(blobs.size(), 2u);
+  EXPECT_EQ(blobs[0].parts.size(), 2u);
 }
 
 TEST(CallArguments, BlobReferencesMustNameAStringPlaceholder) {
   const char* pointers[] = {"/missing", "/n", "no-slash", "/list/5"};
-  for (const char* pointer : pointers) {
-    auto arguments =
-        read_call_arguments(ArgumentKind::json, R"({"n":1,"list":[]})", {{pointer, "x"}});
-    ASSERT_FALSE(arguments) << pointer;
-    EXPECT_EQ(arguments.error(), "invalid blob reference");
+  for (auto blobs_go : {BlobsGo::into_arguments, BlobsGo::apart}) {
+    for (const char* pointer : pointers) {
+      std::vector<Blob> blobs{{pointer, TextParts{std::string("x")}}};
+      auto arguments =
+          read_call_arguments(ArgumentKind::json, R"({"n":1,"list":[]})", blobs, blobs_go);
+      ASSERT_FALSE(arguments) << pointer;
+      EXPECT_EQ(arguments.error(), "invalid blob reference");
+    }
   }
 }
 

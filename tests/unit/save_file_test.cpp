@@ -183,6 +183,32 @@ TEST_F(SaveFile, ALargeFilesDialogIsPreparedBeforeItIsDecoded) {
             (std::vector<std::string>{"prepare", "show", "prepare", "show"}));
 }
 
+// A large text the page sent apart reaches the command in the parts it came
+// in, groups cut between them; it is decoded from them, straight into the
+// file, and let go once written.
+TEST_F(SaveFile, ATextSentApartIsDecodedFromItsParts) {
+  EXPECT_TRUE(app->commands().takes_large_texts_in_parts("save_file"));
+  const std::string mapped = "bG8gd29y";  // held by another owner, as a mapped file is
+  auto owner = std::make_shared<int>();
+  auto send = [&](std::string first, std::string last) {
+    auto c = call("save_file", valid({{"dataBase64", ""}}));
+    c.blobs.push_back({"/dataBase64", vurn::bridge::TextParts{
+                                          std::move(first), {mapped, owner}, std::move(last)}});
+    route(std::move(c));
+  };
+
+  send("aGVs", "bGQ=");  // "hel" "lo wor" "ld"
+  choose(local("parts.txt"));
+  EXPECT_EQ(answer_of(0).value, true);
+  EXPECT_EQ(written("parts.txt"), "hello world");
+  EXPECT_EQ(owner.use_count(), 1);
+
+  // An error's offset counts from the start of the whole text.
+  send("aGV", "bG\\=");
+  EXPECT_EQ(answer_of(1).value, "Invalid symbol 92, offset 13.");
+  EXPECT_EQ(dialogs().file_dialogs.size(), 1u);
+}
+
 TEST_F(SaveFile, TwoCallsInFlightAreAnsweredIndependently) {
   save(valid({{"dataBase64", "YQ=="}}));
   save(valid({{"dataBase64", "Yg=="}}));
