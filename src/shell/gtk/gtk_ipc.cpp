@@ -83,6 +83,13 @@ std::optional<SharedBytes> map_memory_file(int fd) {
   // Populated here, on the worker, so that reading it later takes no faults.
   void* at = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (at == MAP_FAILED) return std::nullopt;
+  // Under a hypervisor that shadows page tables, a page's first read still
+  // traps after MAP_POPULATE (about 2 µs a page measured: 0.2 s for 358 MB),
+  // so each page is read once here rather than later, on a call's path.
+  const long page = sysconf(_SC_PAGESIZE);
+  const volatile char* bytes = static_cast<const char*>(at);
+  for (std::size_t offset = 0; offset < size; offset += static_cast<std::size_t>(page))
+    (void)bytes[offset];
   std::shared_ptr<const void> mapping(
       at, [size](const void* at) { munmap(const_cast<void*>(at), size); });
   return SharedBytes(std::string_view(static_cast<const char*>(at), size), std::move(mapping));
