@@ -98,8 +98,8 @@
   // units (UTF-16 code units or bytes), so that the native side takes them
   // in small steps.
   const PART = 1 << 20;
-  // Through the native function a part costs the UI process no conversion
-  // and its main thread one copy, so parts there are larger: fewer round
+  // Through the native function a part costs the UI process's main thread
+  // neither a conversion nor a copy, so parts there are larger: fewer round
   // trips, each still far shorter than a frame.
   const NATIVE_PART = 2 << 20;
 
@@ -244,12 +244,14 @@
   // Sends a string or a byte view in parts; `done(id)` receives the upload's
   // id, which the native side chose, `failed(reason)` a refusal. Once the
   // first part has named the upload, through the native function up to
-  // three parts are on their way at once, so that this process writes the
-  // next while the UI process takes in the last.
+  // eight parts are on their way at once, so that this process encodes the
+  // next while the UI process takes in the last. A part's answer crosses
+  // both processes' main loops: with three on their way, this process spent
+  // almost half its time waiting for one.
   function upload(data, done, failed) {
     const size = lengthOf(data);
     const part = native ? NATIVE_PART : PART;
-    const ahead = native ? 3 : 1;
+    const ahead = native ? 8 : 1;
     let id = null;
     let sentTo = 0;
     let pending = 0;
