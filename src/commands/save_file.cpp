@@ -93,11 +93,17 @@ void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
   auto pending = std::make_shared<PendingSave>(call, std::move(*text));
   dialogs.show_file_dialog(
       save_file_dialog_request(std::move(*default_name), *extension), nullptr,
-      [pending](std::optional<std::vector<shell::FileLocation>> chosen) {
-        if (!chosen || chosen->empty()) return pending->answer.responder().resolve(false);
+      [pending](std::optional<std::vector<shell::FileLocation>> chosen) mutable {
+        if (!chosen || chosen->empty()) {
+          pending->answer.responder().resolve(false);
+          // The text is let go on a worker, not on the dialog's thread.
+          return runtime::TaskRuntime::shared().spawn([gone = std::move(pending)] {});
+        }
         // Off the dialog's thread: the disk may be slow.
         runtime::TaskRuntime::shared().spawn(
-            [pending, location = std::move(chosen->front())] { pending->write_to(location); });
+            [pending = std::move(pending), location = std::move(chosen->front())] {
+              pending->write_to(location);
+            });
       });
 }
 
