@@ -156,7 +156,9 @@ class ProbeDialogs final : public vurn::shell::Dialogs {
                     vurn::shell::MessageCompletion done) override {
     inner_.show_message(std::move(request), std::move(done));
   }
-  void prepare_file_dialog() override { inner_.prepare_file_dialog(); }
+  void prepare_file_dialog(const vurn::shell::FileDialogRequest& request) override {
+    inner_.prepare_file_dialog(request);
+  }
   void show_file_dialog(vurn::shell::FileDialogRequest request,
                         vurn::shell::FileCompletion done) override {
     std::printf("dialog asked at %" G_GINT64_FORMAT "\n", g_get_monotonic_time());

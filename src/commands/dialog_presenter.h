@@ -24,9 +24,9 @@ class DialogPresenter {
                     shell::MessageCompletion done);
   void show_file_dialog(shell::FileDialogRequest request, std::shared_ptr<shell::Window> owner,
                         shell::FileCompletion done);
-  // Any thread: an ownerless file dialog will probably follow, once the
+  // Any thread: this ownerless file dialog will probably follow, once the
   // caller has done what comes before it.
-  void prepare_file_dialog();
+  void prepare_file_dialog(shell::FileDialogRequest request);
 
   // Shows an ownerless box and waits for its answer: never on the main
   // thread, which must stay free to show it. None when it could not be shown.

@@ -83,16 +83,17 @@ void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
   // twice: here only to refuse invalid content before any dialog shows, and
   // into the file once one is chosen, so its bytes are never held whole
   // beside it.
+  auto request = save_file_dialog_request(std::move(*default_name), *extension);
   auto pieces = pieces_of(*text);
   std::size_t size = 0;
   for (auto piece : pieces) size += piece.size();
-  if (size >= prepare_dialog_from) dialogs.prepare_file_dialog();
+  if (size >= prepare_dialog_from) dialogs.prepare_file_dialog(request);
   if (auto valid = codec::decode_base64_pieces(pieces, nullptr); !valid)
     return call.responder.reject(valid.error());
 
   auto pending = std::make_shared<PendingSave>(call, std::move(*text));
   dialogs.show_file_dialog(
-      save_file_dialog_request(std::move(*default_name), *extension), nullptr,
+      std::move(request), nullptr,
       [pending](std::optional<std::vector<shell::FileLocation>> chosen) mutable {
         if (!chosen || chosen->empty()) {
           pending->answer.responder().resolve(false);

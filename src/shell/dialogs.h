@@ -104,9 +104,9 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual void show_message(MessageRequest request, MessageCompletion done) = 0;
-  // A file dialog without an owner window will probably be asked for soon: a
-  // backend whose dialogs are slow to start may start one now.
-  virtual void prepare_file_dialog() = 0;
+  // This file dialog, without an owner window, will probably be asked for
+  // soon: a backend whose dialogs are slow to start may get it ready now.
+  virtual void prepare_file_dialog(const FileDialogRequest& request) = 0;
   virtual void show_file_dialog(FileDialogRequest request, FileCompletion done) = 0;
 };
 

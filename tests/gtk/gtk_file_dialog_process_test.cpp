@@ -134,33 +134,64 @@ TEST_F(FileDialogProcess, AMissingHelperDropsTheRequestSilently) {
   EXPECT_FALSE(outcome.called);
 }
 
-// A helper started ahead gets its request once the dialog is asked for.
-TEST_F(FileDialogProcess, AHelperStartedAheadAnswersTheLaterRequest) {
-  fs::path started = dir_ / "started";
-  auto run = start_file_dialog_process(
-      helper("touch '" + started.string() + "'; read line; echo '{\"chosen\": null}'"));
-  ASSERT_TRUE(run_until([&] { return fs::exists(started); }));
+// A helper started ahead gets its request at once, to build the dialog, and
+// shows it once the dialog is asked for with the same request; asked for
+// another, it ends and a helper for that one answers.
+TEST_F(FileDialogProcess, AHelperStartedAheadShowsTheDialogItWasStartedFor) {
+  fs::path received = dir_ / "received";
+  auto ahead = [&] {
+    return start_file_dialog_process(
+        helper("read line; printf '%s\\n' \"$line\" > '" + received.string() +
+               "'; read show || exit 0; printf '%s\\n' \"$show\" >> '" + received.string() +
+               "'; echo '{\"chosen\": null}'"),
+        save_request());
+  };
+  const std::string request_line = *encode_file_dialog_request(save_request());
+
+  auto run = ahead();
+  ASSERT_TRUE(run_until([&] { return read(received) == request_line; }));
   Outcome outcome;
   show_file_dialog_process(dir_ / "not-started", save_request(), record(outcome), std::move(run));
   ASSERT_TRUE(run_until([&] { return outcome.settled(); }));
   EXPECT_TRUE(outcome.called);
   EXPECT_FALSE(outcome.chosen);
+  EXPECT_EQ(read(received), request_line + "show\n");
+
+  fs::remove(received);
+  run = ahead();
+  ASSERT_TRUE(run_until([&] { return fs::exists(received); }));
+  auto other = save_request();
+  other.suggested_name = "other";
+  Outcome answered;
+  show_file_dialog_process(
+      helper("read line; read show; echo '{\"chosen\": [{\"path\": \"/o\"}]}'"), other,
+      record(answered), std::move(run));
+  ASSERT_TRUE(run_until([&] { return answered.settled(); }));
+  ASSERT_TRUE(answered.called && answered.chosen);
+  EXPECT_EQ(answered.chosen->front().path, fs::path("/o"));
+  EXPECT_EQ(read(received), request_line);  // never shown
 }
 
 TEST_F(FileDialogProcess, AHelperStartedAheadEndsWhenDroppedUnasked) {
   fs::path ended = dir_ / "ended";
-  auto run =
-      start_file_dialog_process(helper("read line || echo ended > '" + ended.string() + "'"));
+  auto run = start_file_dialog_process(
+      helper("read line; read show || echo ended > '" + ended.string() + "'"), save_request());
+  ASSERT_TRUE(run);
   ASSERT_TRUE(run_until([&] { return run->process != nullptr; }));
   run.reset();
   EXPECT_TRUE(run_until([&] { return read(ended) == "ended\n"; }));
 }
 
 // The helper's standard input closes when the program ends, however it ends,
-// or when the program started it ahead of a dialog it then did not ask for.
+// or when the program started it ahead of a dialog it then did not show:
+// before the request, before "show", or with the dialog up.
 TEST_F(FileDialogProcess, TheRealHelperEndsWhenItsInputCloses) {
   if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
-  for (bool asked : {true, false}) {
+  const std::string request_line = *encode_file_dialog_request(save_request());
+  for (const std::string& input_text : {request_line + "show\n", request_line, std::string()}) {
+    const std::string asked = input_text.empty()               ? "nothing"
+                              : input_text.ends_with("show\n") ? "shown"
+                                                               : "request";
     const char* argv[] = {VURN_FILE_DIALOG_HELPER, nullptr};
     GError* error = nullptr;
     GSubprocess* helper = g_subprocess_newv(
@@ -169,10 +200,9 @@ TEST_F(FileDialogProcess, TheRealHelperEndsWhenItsInputCloses) {
                          G_SUBPROCESS_FLAGS_STDERR_PIPE),
         &error);
     ASSERT_TRUE(helper) << error->message;
-    std::string request = asked ? *encode_file_dialog_request(save_request()) : "";
     GOutputStream* input = g_subprocess_get_stdin_pipe(helper);
-    ASSERT_TRUE(g_output_stream_write_all(input, request.data(), request.size(), nullptr, nullptr,
-                                          nullptr));
+    ASSERT_TRUE(g_output_stream_write_all(input, input_text.data(), input_text.size(), nullptr,
+                                          nullptr, nullptr));
     g_usleep(500 * 1000);  // the dialog comes up meanwhile, or not yet: it ends either way
     ASSERT_TRUE(g_subprocess_get_identifier(helper)) << "the helper ended with its input open";
     g_output_stream_close(input, nullptr, nullptr);

@@ -176,7 +176,10 @@ class FakeDialogs : public shell::Dialogs {
     if (drop_messages) return;
     message_completions.push_back(std::move(done));
   }
-  void prepare_file_dialog() override { file_dialog_steps.push_back("prepare"); }
+  void prepare_file_dialog(const shell::FileDialogRequest& request) override {
+    file_dialog_steps.push_back("prepare");
+    prepared_file_dialogs.push_back(request);
+  }
   void show_file_dialog(shell::FileDialogRequest request, shell::FileCompletion done) override {
     file_dialog_steps.push_back("show");
     file_dialogs.push_back(std::move(request));
@@ -191,6 +194,7 @@ class FakeDialogs : public shell::Dialogs {
   std::vector<shell::FileDialogRequest> file_dialogs;
   std::vector<shell::FileCompletion> file_completions;
   std::vector<std::string> file_dialog_steps;  // "prepare" and "show" in order
+  std::vector<shell::FileDialogRequest> prepared_file_dialogs;
 };
 
 // The event loop is the test itself: post() queues, drain() runs the queue

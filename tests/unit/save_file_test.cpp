@@ -181,6 +181,10 @@ TEST_F(SaveFile, ALargeFilesDialogIsPreparedBeforeItIsDecoded) {
   EXPECT_TRUE(answer_of(2).success);
   EXPECT_EQ(dialogs().file_dialog_steps,
             (std::vector<std::string>{"prepare", "show", "prepare", "show"}));
+  // The dialog prepared is the one shown.
+  EXPECT_EQ(dialogs().prepared_file_dialogs.at(0).suggested_name, "report.pdf");
+  EXPECT_EQ(dialogs().prepared_file_dialogs.at(0).filters.at(0).extensions,
+            dialogs().file_dialogs.at(0).filters.at(0).extensions);
 }
 
 // A large text the page sent apart reaches the command in the parts it came

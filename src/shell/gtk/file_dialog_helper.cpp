@@ -1,14 +1,14 @@
 // vurn-file-dialog [PROGRAM_NAME]: shows one of the program's file dialogs
 // in a process of its own. Reads the request (one line of JSON) from standard
-// input, shows GTK's file chooser, writes the answer (one line of JSON) to
-// standard output and ends. It also ends, without an answer, when its
-// standard input closes: the program that asked has gone, or started the
-// helper ahead of a dialog it then did not ask for. The dialog takes
+// input and builds GTK's file chooser for it; shows it once the line "show"
+// follows; writes the answer (one line of JSON) to standard output and ends.
+// It also ends, without an answer, when its standard input closes: the
+// program that asked has gone, or started the helper ahead of a dialog it
+// then did not show. The dialog takes
 // the program's name and window class (for the window manager) and window
 // icon.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,10 +35,10 @@ int fail_with(std::string_view text) {
   return 2;
 }
 
-// The first line of standard input, read byte-wise so that nothing after it
+// The next line of standard input, read byte-wise so that nothing after it
 // is taken from the descriptor that is then watched for its end. None when
 // the input ends first; `nothing_came` when it ends before its first byte.
-std::optional<std::string> read_request_line(bool& nothing_came) {
+std::optional<std::string> read_line(bool& nothing_came) {
   std::string line;
   nothing_came = false;
   char byte = 0;
@@ -72,22 +72,6 @@ void set_window_icon() {
   g_object_unref(icon);
 }
 
-// Whether the request has come already.
-bool request_waiting() {
-  pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-  return poll(&input, 1, 0) > 0;
-}
-
-// The first file chooser of a process loads what every chooser needs (the
-// icon theme, fonts, the places list). A helper started ahead does that
-// while the program has not asked yet.
-void warm_up_file_chooser() {
-  GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SAVE);
-  g_object_ref_sink(chooser);
-  gtk_widget_destroy(chooser);
-  g_object_unref(chooser);
-}
-
 void write_answer(const std::optional<std::vector<FileLocation>>& chosen) {
   std::string answer = gtk::encode_file_dialog_answer(chosen);
   std::fwrite(answer.data(), 1, answer.size(), stdout);
@@ -101,7 +85,7 @@ int main(int argc, char** argv) {
   // (posix_spawn) keeps that; what the helper starts in turn should not.
   std::signal(SIGPIPE, SIG_DFL);
   // Ready before the request comes: the program may start the helper while
-  // it still checks what the dialog is for.
+  // it still decides what the dialog is for.
   if (argc > 1 && *argv[1]) g_set_prgname(argv[1]);
   if (!gtk_init_check(nullptr, nullptr)) return fail_with("cannot open the display");
   // The program's name is also its window class: the desktop groups the
@@ -109,20 +93,26 @@ int main(int argc, char** argv) {
   if (argc > 1 && *argv[1]) gdk_set_program_class(argv[1]);
   set_window_icon();
 
-  if (!request_waiting()) warm_up_file_chooser();
-
   bool nothing_came = false;
-  auto line = read_request_line(nothing_came);
+  auto line = read_line(nothing_came);
   if (!line) return nothing_came ? 0 : fail_with("no request on standard input");
   auto request = gtk::decode_file_dialog_request(*line);
   if (!request) return fail_with(request.error());
 
+  // Built, with what the first chooser of a process loads (icon theme,
+  // fonts, places), while the program still checks what the dialog is for.
+  GtkWidget* dialog = gtk::build_file_chooser(std::move(*request), nullptr,
+                                              [](std::optional<std::vector<FileLocation>> chosen) {
+                                                write_answer(chosen);
+                                                gtk_main_quit();
+                                              });
+  gtk_widget_realize(dialog);
+  auto show = read_line(nothing_came);
+  if (!show) return 0;  // not to be shown after all
+  if (*show != gtk::file_dialog_show_line) return fail_with("expected \"show\" after the request");
+
   g_unix_fd_add(STDIN_FILENO, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
-  gtk::show_file_chooser(std::move(*request), nullptr,
-                         [](std::optional<std::vector<FileLocation>> chosen) {
-                           write_answer(chosen);
-                           gtk_main_quit();
-                         });
+  gtk_window_present(GTK_WINDOW(dialog));
   gtk_main();
   return 0;
 }

@@ -1,6 +1,7 @@
 // What the program and its file dialog helper (vurn-file-dialog) say to each
-// other: the request as one line of JSON on the helper's standard input, the
-// answer as one line of JSON on its standard output. Paths are bytes on
+// other: the request as one line of JSON on the helper's standard input, then
+// the line "show" once the dialog is to be shown (the helper builds it in
+// between), and the answer as one line of JSON on its standard output. Paths are bytes on
 // Linux, not always UTF-8, so they travel as text with every byte outside
 // printable ASCII, and '%', written as "%XX". Text only: no GLib, no display.
 #pragma once
@@ -22,6 +23,8 @@
 namespace vurn::shell::gtk {
 
 inline constexpr std::string_view file_dialog_helper_name = "vurn-file-dialog";
+// The line, after the request, that has the helper show its dialog.
+inline constexpr std::string_view file_dialog_show_line = "show";
 
 namespace messages_detail {
 

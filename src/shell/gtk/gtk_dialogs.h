@@ -17,7 +17,7 @@ class GtkDialogs final : public Dialogs {
   ~GtkDialogs() override;
 
   void show_message(MessageRequest request, MessageCompletion done) override;
-  void prepare_file_dialog() override;
+  void prepare_file_dialog(const FileDialogRequest& request) override;
   void show_file_dialog(FileDialogRequest request, FileCompletion done) override;
 
  private:

@@ -138,7 +138,7 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
-void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done) {
+GtkWidget* build_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done) {
   GtkFileChooserAction action = action_for(request.kind);
   const char* accept = request.kind == FileDialogKind::save              ? "_Save"
                        : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select"
@@ -168,7 +168,11 @@ void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompleti
   g_object_set_data_full(G_OBJECT(dialog), "vurn-pending", pending,
                          [](gpointer p) { delete static_cast<PendingDialog*>(p); });
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
-  gtk_window_present(GTK_WINDOW(dialog));
+  return dialog;
+}
+
+void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done) {
+  gtk_window_present(GTK_WINDOW(build_file_chooser(std::move(request), owner, std::move(done))));
 }
 
 }  // namespace vurn::shell::gtk

@@ -12,5 +12,7 @@ namespace vurn::shell::gtk {
 // Modal to `owner` when there is one (and destroyed with it). `done` is
 // called once on the main thread, or dropped with a dialog destroyed first.
 void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done);
+// The same dialog, built but not shown yet: gtk_window_present shows it.
+GtkWidget* build_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done);
 
 }  // namespace vurn::shell::gtk

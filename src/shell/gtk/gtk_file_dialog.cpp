@@ -23,9 +23,9 @@ std::shared_ptr<HelperRun> GtkDialogs::take_started_helper() {
   return std::move(started_helper_);
 }
 
-void GtkDialogs::prepare_file_dialog() {
+void GtkDialogs::prepare_file_dialog(const FileDialogRequest& request) {
   take_started_helper();  // an earlier one, unused, ends
-  started_helper_ = start_file_dialog_process(file_dialog_helper_);
+  started_helper_ = start_file_dialog_process(file_dialog_helper_, request);
   started_helper_expiry_ = g_timeout_add_seconds(
       started_helper_wait_seconds,
       [](gpointer data) -> gboolean {

@@ -60,11 +60,26 @@ void read_more(const RunHandle& run) {
                                   G_PRIORITY_DEFAULT, nullptr, on_read, hold(run));
 }
 
-// A helper that ends before reading its request shows up as a missing
-// answer; the failed write itself says nothing more.
+void send_unsent(const RunHandle& run);
+
+// A helper that ends before reading its input shows up as a missing answer;
+// the failed write itself says nothing more.
 void on_written(GObject* stream, GAsyncResult* result, gpointer data) {
   RunHandle run = release(data);
-  g_output_stream_write_all_finish(G_OUTPUT_STREAM(stream), result, nullptr, nullptr);
+  run->sending.clear();
+  if (!g_output_stream_write_all_finish(G_OUTPUT_STREAM(stream), result, nullptr, nullptr)) return;
+  send_unsent(run);
+}
+
+// One write at a time: a stream takes no second one while the first is on
+// its way.
+void send_unsent(const RunHandle& run) {
+  if (!run->process || !run->sending.empty() || run->unsent.empty()) return;
+  run->sending = std::move(run->unsent);
+  run->unsent.clear();
+  g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(run->process), run->sending.data(),
+                                  run->sending.size(), G_PRIORITY_DEFAULT, nullptr, on_written,
+                                  hold(run));
 }
 
 // Writing to a helper that has ended must fail, not end the program with
@@ -118,20 +133,14 @@ void launch_helper(GTask* task, gpointer, gpointer data, GCancellable*) {
     g_task_return_error(task, error);
 }
 
-void send_request(const RunHandle& run) {
-  g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(run->process), run->request.data(),
-                                  run->request.size(), G_PRIORITY_DEFAULT, nullptr, on_written,
-                                  hold(run));
-  read_more(run);
-}
-
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   RunHandle run = release(data);
   GError* error = nullptr;
   run->process = static_cast<GSubprocess*>(g_task_propagate_pointer(G_TASK(result), &error));
   if (!run->process) return g_error_free(error);
-  // A helper started ahead waits, held by whoever started it, for its request.
-  if (!run->request.empty()) send_request(run);
+  send_unsent(run);
+  // A helper started ahead waits, held by whoever started it, to be shown.
+  if (run->shown) read_more(run);
 }
 
 }  // namespace
@@ -144,9 +153,14 @@ HelperRun::~HelperRun() {
   g_object_unref(process);
 }
 
-RunHandle start_file_dialog_process(const std::filesystem::path& helper) {
+RunHandle start_file_dialog_process(const std::filesystem::path& helper,
+                                    const FileDialogRequest& request) {
+  auto message = encode_file_dialog_request(request);
+  if (!message) return nullptr;
   ignore_broken_pipes();
   auto run = std::make_shared<HelperRun>();
+  run->request = *message;
+  run->unsent = std::move(*message);
   GTask* task = g_task_new(nullptr, nullptr, on_launched, hold(run));
   const char* program_name = g_get_prgname();
   g_task_set_task_data(task, new Launch{helper, program_name ? program_name : "", startup_id()},
@@ -164,13 +178,19 @@ std::filesystem::path file_dialog_helper_beside_program() {
 
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
                               FileCompletion done, RunHandle started) {
-  auto message = encode_file_dialog_request(request);
-  if (!message) return;  // drops `done`
-  RunHandle run = started ? std::move(started) : start_file_dialog_process(helper);
-  run->request = std::move(*message);
+  RunHandle run = std::move(started);
+  if (!run || run->shown || encode_file_dialog_request(request) != run->request) {
+    run.reset();  // a helper started for another dialog ends
+    run = start_file_dialog_process(helper, request);
+    if (!run) return;  // drops `done`
+  }
   run->done = std::move(done);
+  run->shown = true;
+  run->unsent.append(file_dialog_show_line).append("\n");
   // Else it is still being started, or could not be: then `done` goes with it.
-  if (run->process) send_request(run);
+  if (!run->process) return;
+  send_unsent(run);
+  read_more(run);
 }
 
 }  // namespace vurn::shell::gtk

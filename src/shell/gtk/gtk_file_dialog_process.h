@@ -25,20 +25,26 @@ std::filesystem::path file_dialog_helper_beside_program();
 struct HelperRun {
   ~HelperRun();
   GSubprocess* process = nullptr;
-  std::string request;  // empty until the dialog is asked for
+  std::string request;  // the encoded request the helper got
+  bool shown = false;   // the dialog has been asked for
+  std::string unsent;   // for the helper's input, once it runs and takes more
+  std::string sending;
   std::string output;
   FileCompletion done;
 };
 
-// Starts `helper` ahead of its request: GTK's own start, a fifth of a second,
-// then passes while the program finishes what comes before the dialog.
-std::shared_ptr<HelperRun> start_file_dialog_process(const std::filesystem::path& helper);
+// Starts `helper` with `request` ahead of the dialog: GTK's own start and the
+// dialog's building, a fifth of a second, pass while the program finishes
+// what comes before the dialog. Null when the request cannot be encoded.
+std::shared_ptr<HelperRun> start_file_dialog_process(const std::filesystem::path& helper,
+                                                     const FileDialogRequest& request);
 
-// Hands the request to `started`, or to `helper` started now, and returns at
-// once; the answer completes the request on the main thread. A helper that
-// cannot be started, or ends without a valid answer, drops `done` uncalled
-// and logs nothing: the caller answers as for a cancel. The helper ends when
-// the program does.
+// Has the helper show `request`'s dialog, and returns at once; the answer
+// completes the request on the main thread. `started` is used when it was
+// started with the same request; else `helper` is started now (and `started`
+// ends). A helper that cannot be started, or ends without a valid answer,
+// drops `done` uncalled and logs nothing: the caller answers as for a
+// cancel. The helper ends when the program does.
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
                               FileCompletion done, std::shared_ptr<HelperRun> started = nullptr);
 
