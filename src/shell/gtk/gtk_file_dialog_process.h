@@ -28,7 +28,7 @@ struct HelperRun {
   std::string request;  // the encoded request the helper got
   bool shown = false;   // the dialog has been asked for
   std::string unsent;   // for the helper's input, once it runs and takes more
-  std::string sending;
+  std::string sending;  // on its way to the helper's input
   std::string output;
   FileCompletion done;
 };
