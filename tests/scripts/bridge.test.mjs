@@ -321,11 +321,12 @@ test('a refused part ends its call with that refusal, once, with parts still on 
     if (query.upload && query.upload !== 'new') return '422\nunknown upload';
     return native(message, count);
   }, 'native');
-  const bytes = new Uint8Array((2 << 20) * 4 + 1);
+  const bytes = new Uint8Array((2 << 20) * 10 + 1);
   await bridge.invoke('echo', bytes).then((v) => answers.push(['ok', v]),
                                            (e) => answers.push(['err', e]));
   await new Promise((resolve) => setTimeout(resolve, 20));
   assert.deepEqual(answers, [['err', 'unknown upload']]);
-  // The first part, then two at once; the call itself never went.
-  assert.deepEqual(sent.map((m) => parts(m).query.upload), ['new', 'u1', 'u1', 'u1']);
+  // The first part, then eight at once (of ten left); the call itself never
+  // went.
+  assert.deepEqual(sent.map((m) => parts(m).query.upload), ['new', ...Array(8).fill('u1')]);
 });
