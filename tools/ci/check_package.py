@@ -146,7 +146,8 @@ def check_installed_program(identifier, log_dir):
                                   stderr=subprocess.PIPE, start_new_session=True)
         try:
             helper.stdin.write(b'{"kind":"save","all_files_when_unfiltered":true,'
-                               b'"confirm_overwrite":true,"title":"Save File","filters":[]}\n')
+                               b'"confirm_overwrite":true,"title":"Save File","filters":[]}\n'
+                               b'show\n')
             helper.stdin.flush()
             dialog = wait_until(lambda: next(iter(windows_of(display, helper.pid)), None), 60,
                                 "the file dialog helper's window")
