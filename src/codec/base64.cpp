@@ -155,10 +155,11 @@ class PieceDecoder {
         return {};
       }
       // Up to the last group: whole groups straight from the piece, the
-      // characters of a straddling group gathered first.
-      std::size_t before_last = last_group_ - at_;
-      if (gathered_ > 0 || length < 4 || before_last < 4) {
-        std::size_t take = std::min({length, 4 - gathered_, before_last});
+      // characters of a straddling group gathered first. Groups start at
+      // multiples of 4, as the last one does, so a gathered group never
+      // reaches into it.
+      if (gathered_ > 0 || length < 4) {
+        std::size_t take = std::min(length, 4 - gathered_);
         std::memcpy(group_ + gathered_, in, take);
         gathered_ += take;
         at_ += take;
@@ -170,7 +171,7 @@ class PieceDecoder {
         }
         continue;
       }
-      std::size_t take = std::min({length, before_last, chunk_chars}) / 4 * 4;
+      std::size_t take = std::min({length, last_group_ - at_, chunk_chars}) / 4 * 4;
       if (auto ok = decode(in, take, at_); !ok) return ok;
       at_ += take;
       in += take;
