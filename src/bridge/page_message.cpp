@@ -86,7 +86,8 @@ Result<std::vector<BlobReference>> read_blob_references(const std::string& text)
 UploadPart read_part(AddressFields& fields, std::string_view origin, shell::SharedBytes body) {
   UploadPart part{
       .upload = std::move(fields.upload), .bytes = std::move(body), .origin = std::string(origin)};
-  // The size only reserves room: a size that cannot be read reserves none.
+  // Only the page's word, which nothing relies on: a size that cannot be
+  // read is 0.
   if (part.opens_upload())
     std::from_chars(fields.size.data(), fields.size.data() + fields.size.size(),
                     part.expected_size);

@@ -25,8 +25,10 @@ namespace vurn::bridge {
 struct UploadPart {
   static constexpr std::string_view new_upload = "new";
 
-  std::string upload;             // the upload's id, or "new" on a first part
-  std::size_t expected_size = 0;  // on a first part: the page's word on the total
+  std::string upload;  // the upload's id, or "new" on a first part
+  // On a first part: the page's word on the total. Uploads keep their parts
+  // as they come, so nothing relies on it.
+  std::size_t expected_size = 0;
   shell::SharedBytes bytes;
   // The sending document's origin as the engine reported it, never a field
   // the page wrote; an upload belongs to it.

@@ -80,12 +80,12 @@ std::optional<SharedBytes> map_memory_file(int fd) {
     return std::nullopt;
   auto size = static_cast<std::size_t>(status.st_size);
   if (size == 0) return SharedBytes();
-  // Populated here, on the worker, so that reading it later takes no faults.
+  // Populated and read once here, on the worker, so that a call reading it
+  // later takes no faults: under a hypervisor that shadows page tables, a
+  // page's first read still traps after MAP_POPULATE (about 2 µs a page
+  // measured, 0.2 s for 358 MB).
   void* at = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (at == MAP_FAILED) return std::nullopt;
-  // Under a hypervisor that shadows page tables, a page's first read still
-  // traps after MAP_POPULATE (about 2 µs a page measured: 0.2 s for 358 MB),
-  // so each page is read once here rather than later, on a call's path.
   const long page = sysconf(_SC_PAGESIZE);
   const volatile char* bytes = static_cast<const char*>(at);
   for (std::size_t offset = 0; offset < size; offset += static_cast<std::size_t>(page))
