@@ -59,6 +59,9 @@ struct EngineEnvironment {
   // toolkit's default. `application_name` is the name shown to the user.
   std::string program_class;
   std::string application_name;
+  // The top-frame rules windows will be given (WindowOptions), when known
+  // before the first window: the engine may prepare them meanwhile.
+  std::string top_frame_rules;
 };
 
 class Platform {

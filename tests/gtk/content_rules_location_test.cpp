@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "shell/gtk/gtk_platform.h"
+#include "shell/gtk/gtk_top_frame_rules.h"
 #include "shell/gtk/private_folder.h"
 
 namespace vurn::shell::gtk {
@@ -51,11 +54,88 @@ TEST_F(RulesLocation, KeptInTheDataFolderOnly) {
     ASSERT_TRUE(platform.content_rules_dir());
     EXPECT_EQ(*platform.content_rules_dir(), data->path() / "webview" / "content-rules");
   }
-  // Without a data folder there is no place to keep them: each window
-  // compiles its own in a private folder, never in a shared one.
+  // Without a data folder there is no place to keep them: they are compiled
+  // in a private folder for each run, never in a shared one.
   GtkPlatform platform;
   ASSERT_TRUE(platform.init({}));
   EXPECT_FALSE(platform.content_rules_dir());
+}
+
+constexpr const char* rules =
+    R"([{"trigger":{"url-filter":".*","if-top-url":["^https://other\\.test/"]},)"
+    R"("action":{"type":"block"}}])";
+
+// Runs the main loop until `done` or a few seconds have passed.
+void spin_until(const bool& done) {
+  gint64 until = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+  while (!done && g_get_monotonic_time() < until) g_main_context_iteration(nullptr, TRUE);
+}
+
+TEST_F(RulesLocation, CompiledOnceThenLoadedAsKeptAndLentToEachWaiter) {
+  auto data = PrivateFolder::create("vurn-test-data");
+  ASSERT_TRUE(data);
+  fs::path kept = data->path() / "content-rules";
+  int compiled_filters = 0;
+  bool both = false;
+  {
+    TopFrameRules top_frame(kept);
+    top_frame.prepare(rules);
+    top_frame.when_ready(rules,
+                         [&](WebKitUserContentFilter* f) { compiled_filters += f != nullptr; });
+    top_frame.when_ready(rules, [&](WebKitUserContentFilter* f) {
+      compiled_filters += f != nullptr;
+      both = true;
+    });
+    spin_until(both);
+    EXPECT_EQ(compiled_filters, 2);
+    // Ready now: a later window is answered at once.
+    bool at_once = false;
+    top_frame.when_ready(rules, [&](WebKitUserContentFilter* f) { at_once = f != nullptr; });
+    EXPECT_TRUE(at_once);
+  }
+  ASSERT_TRUE(fs::is_directory(kept));
+  auto files = [&] {
+    std::map<fs::path, fs::file_time_type> found;
+    for (const auto& e : fs::directory_iterator(kept)) found[e.path()] = e.last_write_time();
+    return found;
+  };
+  auto first = files();
+  ASSERT_FALSE(first.empty());
+  // A later run loads what the first one kept, compiling nothing again.
+  TopFrameRules again(kept);
+  bool loaded = false, done = false;
+  again.when_ready(rules, [&](WebKitUserContentFilter* f) {
+    loaded = f != nullptr;
+    done = true;
+  });
+  spin_until(done);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(files(), first);
+}
+
+TEST_F(RulesLocation, AKeptFolderThatCannotTakeThemFallsBackToAPrivateOneThatGoes) {
+  auto data = PrivateFolder::create("vurn-test-data");
+  ASSERT_TRUE(data);
+  fs::path blocked = data->path() / "content-rules";
+  std::ofstream(blocked) << "not a folder";
+  auto private_copies = [] {
+    std::set<fs::path> found;
+    for (const auto& e : fs::directory_iterator(g_get_tmp_dir()))
+      if (e.path().filename().string().starts_with("vurn-rules")) found.insert(e.path());
+    return found;
+  };
+  auto before = private_copies();
+  bool loaded = false, done = false;
+  {
+    TopFrameRules top_frame(blocked);
+    top_frame.when_ready(rules, [&](WebKitUserContentFilter* f) {
+      loaded = f != nullptr;
+      done = true;
+    });
+    spin_until(done);
+  }
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(private_copies(), before);  // the private copy is gone
 }
 
 }  // namespace

@@ -65,6 +65,15 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
   if (!gtk_init_check(nullptr, nullptr)) return fail("failed to initialize GTK");
   if (!environment.program_class.empty()) gdk_set_program_class(environment.program_class.c_str());
 
+  // Compiled rules are loaded without a check of their own, so they are kept
+  // only in the user's own data folder; without one they are compiled in a
+  // private folder for each run.
+  if (environment.user_data_folder)
+    content_rules_dir_ = *environment.user_data_folder / "webview" / "content-rules";
+  top_frame_rules_.emplace(content_rules_dir_);
+  // Loading them overlaps the engine's start below.
+  if (!environment.top_frame_rules.empty()) top_frame_rules_->prepare(environment.top_frame_rules);
+
   WebKitWebsiteDataManager* data = nullptr;
   if (environment.user_data_folder) {
     auto base = *environment.user_data_folder / "webview";
@@ -75,11 +84,6 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
     data = webkit_website_data_manager_new(nullptr);
   }
   context_ = webkit_web_context_new_with_website_data_manager(data);
-  // Compiled rules are loaded without a check of their own, so they are kept
-  // only in the user's own data folder; without one each window compiles
-  // them in a private folder of its own.
-  if (environment.user_data_folder)
-    content_rules_dir_ = *environment.user_data_folder / "webview" / "content-rules";
   // The window shows remote content: keep the web process sandboxed.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   load_web_extension(context_);

@@ -11,6 +11,7 @@
 
 #include "shell/gtk/gtk_dialogs.h"
 #include "shell/gtk/gtk_system.h"
+#include "shell/gtk/gtk_top_frame_rules.h"
 #include "shell/platform.h"
 
 namespace vurn::shell::gtk {
@@ -44,6 +45,8 @@ class GtkPlatform final : public Platform {
   const std::optional<std::filesystem::path>& content_rules_dir() const {
     return content_rules_dir_;
   }
+  // The windows' top-frame rules, as compiled; after init.
+  TopFrameRules& top_frame_rules() { return *top_frame_rules_; }
 
  private:
   static gboolean on_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags,
@@ -58,6 +61,7 @@ class GtkPlatform final : public Platform {
   std::string service_host_;
   std::optional<std::filesystem::path> data_folder_;
   std::optional<std::filesystem::path> content_rules_dir_;
+  std::optional<TopFrameRules> top_frame_rules_;
   GMainLoop* loop_ = nullptr;
   std::thread::id main_thread_;
   int exit_code_ = 0;

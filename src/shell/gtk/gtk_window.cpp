@@ -89,72 +89,22 @@ void GtkShellWindow::load() {
     webkit_web_view_load_uri(webview_, url_.c_str());
     return;
   }
-  // Nothing loads before the rules are in force. They are compiled once and
-  // kept under a name that changes with them; later starts load them as
-  // compiled.
-  gchar* digest = g_compute_checksum_for_data(
-      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(top_frame_rules_.data()),
-      top_frame_rules_.size());
-  rules_id_ = std::string("top-frame-") + digest;
-  g_free(digest);
-  g_object_ref(window_);  // keeps `this` alive through the callbacks
-  const auto& dir = platform_.content_rules_dir();
-  if (!dir) return compile_rules_privately();
-  store_ = webkit_user_content_filter_store_new(dir->c_str());
-  webkit_user_content_filter_store_load(store_, rules_id_.c_str(), nullptr, on_rules_loaded, this);
-}
-
-void GtkShellWindow::on_rules_loaded(GObject* store, GAsyncResult* result, gpointer data) {
-  auto* self = static_cast<GtkShellWindow*>(data);
-  WebKitUserContentFilter* filter = webkit_user_content_filter_store_load_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
-  if (filter || self->destroyed_) return self->rules_ready(filter);
-  // Not compiled yet, or by another engine version: compile them now.
-  self->save_rules();
-}
-
-void GtkShellWindow::save_rules() {
-  GBytes* rules = g_bytes_new(top_frame_rules_.data(), top_frame_rules_.size());
-  webkit_user_content_filter_store_save(store_, rules_id_.c_str(), rules, nullptr,
-                                        on_rules_compiled, this);
-  g_bytes_unref(rules);
-}
-
-void GtkShellWindow::compile_rules_privately() {
-  g_clear_object(&store_);
-  auto folder = PrivateFolder::create("vurn-rules");
-  if (!folder) return rules_ready(nullptr);
-  private_rules_folder_ = std::move(*folder);
-  store_ = webkit_user_content_filter_store_new(private_rules_folder_->path().c_str());
-  save_rules();
-}
-
-void GtkShellWindow::on_rules_compiled(GObject* store, GAsyncResult* result, gpointer data) {
-  auto* self = static_cast<GtkShellWindow*>(data);
-  WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
-  // The kept folder cannot take them (not writable, a file in its place):
-  // they are compiled for this run only.
-  if (!filter && !self->destroyed_ && !self->private_rules_folder_)
-    return self->compile_rules_privately();
-  self->rules_ready(filter);
+  // Nothing loads before the rules are in force.
+  platform_.top_frame_rules().when_ready(
+      top_frame_rules_,
+      [this, alive = std::weak_ptr<void>(lifetime_)](WebKitUserContentFilter* filter) {
+        if (!alive.expired()) rules_ready(filter);
+      });
 }
 
 void GtkShellWindow::rules_ready(WebKitUserContentFilter* filter) {
-  if (!destroyed_) {
-    // Without them refused top-level loads are still stopped, at their
-    // response.
-    if (filter)
-      webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(webview_),
-                                             filter);
-    webkit_web_view_load_uri(webview_, url_.c_str());
-  }
-  if (filter) webkit_user_content_filter_unref(filter);
-  g_clear_object(&store_);
-  // The engine holds the compiled rules open; the private copy of the file
-  // is no longer needed.
-  private_rules_folder_.reset();
-  g_object_unref(window_);
+  if (destroyed_) return;
+  // Without them refused top-level loads are still stopped, at their
+  // response.
+  if (filter)
+    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(webview_),
+                                           filter);
+  webkit_web_view_load_uri(webview_, url_.c_str());
 }
 
 int GtkShellWindow::scale() const {

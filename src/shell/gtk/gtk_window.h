@@ -11,7 +11,6 @@
 
 #include "shell/gtk/gtk_browser_chrome.h"
 #include "shell/gtk/gtk_page_call_gate.h"
-#include "shell/gtk/private_folder.h"
 #include "shell/platform.h"
 
 namespace vurn::shell::gtk {
@@ -54,12 +53,6 @@ class GtkShellWindow final : public Window {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self);
-  static void on_rules_loaded(GObject* store, GAsyncResult* result, gpointer self);
-  static void on_rules_compiled(GObject* store, GAsyncResult* result, gpointer self);
-  // Compiles the rules into `store_`.
-  void save_rules();
-  // Compiles them into a folder of this window's own, for this run only.
-  void compile_rules_privately();
   // Puts the compiled rules (none: they failed to compile) in force and loads.
   void rules_ready(WebKitUserContentFilter* filter);
   // Puts a top-level response to the hook; true when it was refused.
@@ -90,9 +83,6 @@ class GtkShellWindow final : public Window {
   std::string url_;
   NavigationHook navigation_hook_;
   std::string top_frame_rules_;
-  WebKitUserContentFilterStore* store_ = nullptr;      // while the rules are being prepared
-  std::optional<PrivateFolder> private_rules_folder_;  // while they are compiled there
-  std::string rules_id_;
   std::string last_redirect_;      // latest redirect hop since the last top-level start
   bool refused_response_ = false;  // the current top-level load's, by the hook
   GtkWindow* window_ = nullptr;
@@ -125,6 +115,8 @@ class GtkShellWindow final : public Window {
   guint quiet_source_ = 0;
   int quiet_rounds_ = 0;
   bool destroyed_ = false;
+  // Expires with this object: callbacks that may come after it check it.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 };
 
 }  // namespace vurn::shell::gtk
