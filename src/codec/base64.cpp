@@ -107,6 +107,26 @@ Result<std::size_t> decode_last_group(const unsigned char* group, std::size_t le
   return bytes;
 }
 
+// Whether every character is in the alphabet ('=' is not), sixteen at a
+// time: several times faster than decoding, which only a text that fails
+// this needs, to name the first bad character.
+bool all_symbols(const unsigned char* in, std::size_t length) {
+  using Bytes16 = unsigned char __attribute__((vector_size(16)));
+  Bytes16 bad{};
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    Bytes16 c;
+    std::memcpy(&c, in + i, 16);
+    auto ok = ((Bytes16)(c - 'A') < 26) | ((Bytes16)(c - 'a') < 26) | ((Bytes16)(c - '0') < 10) |
+              (c == '+') | (c == '/');
+    bad |= (Bytes16)~ok;
+  }
+  unsigned char any = 0;
+  for (int k = 0; k < 16; ++k) any |= bad[k];
+  for (; i < length; ++i) any |= !is_symbol(in[i]);
+  return any == 0;
+}
+
 // Where the last group starts in a text of `n` characters (n > 0): it holds
 // one to four of them, and may hold padding even when complete.
 std::size_t last_group_start(std::size_t n) { return n - (n % 4 == 0 ? 4 : n % 4); }
@@ -223,6 +243,28 @@ class PieceDecoder {
   std::size_t gathered_ = 0;
 };
 
+// Only the number of bytes is wanted: when every character before the last
+// group is in the alphabet, that number and any error come from the last
+// group alone. None when a character before it is not: the decoder then
+// finds and names the first.
+std::optional<Result<std::size_t>> count_valid_pieces(std::span<const std::string_view> pieces,
+                                                      std::size_t n) {
+  const std::size_t last_group = last_group_start(n);
+  unsigned char group[4] = {};
+  std::size_t at = 0;
+  for (auto piece : pieces) {
+    const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+    std::size_t head = at < last_group ? std::min(piece.size(), last_group - at) : 0;
+    if (!all_symbols(in, head)) return std::nullopt;
+    for (std::size_t k = head; k < piece.size(); ++k) group[at + k - last_group] = in[k];
+    at += piece.size();
+  }
+  unsigned char out[3];
+  auto tail = decode_last_group(group, n - last_group, last_group, out);
+  if (!tail) return fail(tail.error());
+  return last_group / 4 * 3 + *tail;
+}
+
 }  // namespace
 
 Result<std::string> decode_base64(std::string_view text) {
@@ -254,6 +296,8 @@ Result<std::size_t> decode_base64_pieces(std::span<const std::string_view> piece
   }
   if (n == 0) return 0;
   if (auto ok = check_stray_end(end, n); !ok) return fail(ok.error());
+  if (!sink)
+    if (auto counted = count_valid_pieces(pieces, n)) return *counted;
   PieceDecoder decoder(n, sink);
   for (auto piece : pieces)
     if (auto ok = decoder.feed(piece); !ok) return fail(ok.error());

@@ -31,6 +31,10 @@ vurn::Result<std::string> decode_in_pieces(const std::vector<std::string_view>& 
   return out;
 }
 
+std::string error_of(const vurn::Result<std::size_t>& result) {
+  return result ? "no error" : result.error();
+}
+
 // Every way of cutting the text in two, and the text one character a piece.
 std::vector<std::vector<std::string_view>> cuts_of(std::string_view text) {
   std::vector<std::vector<std::string_view>> cuts;
@@ -58,6 +62,14 @@ TEST_P(Base64Decode, GivesTheBytesOrTheFirstProblem) {
       ASSERT_FALSE(decoded) << "decoded to " << *decoded;
       EXPECT_EQ(decoded.error(), c.expected);
     }
+  }
+  // Only checked, without a sink: the same size or error.
+  for (const auto& pieces : cuts_of(c.text)) {
+    auto checked = decode_base64_pieces(pieces, nullptr);
+    if (c.ok)
+      EXPECT_EQ(checked.value_or(0), c.expected.size());
+    else
+      EXPECT_EQ(error_of(checked), c.expected);
   }
 }
 
@@ -154,6 +166,27 @@ TEST(Base64, AnErrorFromTheSinkEndsTheDecoding) {
   EXPECT_EQ(calls, 1);
   // Without a sink the text is only checked.
   EXPECT_EQ(decode_base64_pieces(pieces, nullptr).value_or(0), 1u << 20);
+}
+
+// A check without a sink scans most of the text many characters at a time:
+// a character just outside each range of the alphabet, anywhere in such a
+// stretch or past it, is still named as the decoder names it.
+TEST(Base64, ACheckFindsEachCharacterOutsideTheAlphabetWhereverItStands) {
+  const std::string valid = encode_base64(std::string(75, 'x'));  // 100 characters
+  for (char bad : std::string_view("@[`{.:=\n\x80\xff*,-_ ", 15)) {
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+      std::string text = valid;
+      text[at] = bad;
+      auto expected = decode_base64(text);
+      ASSERT_FALSE(expected);
+      for (std::size_t cut : {std::size_t{0}, std::size_t{17}, at}) {
+        std::vector<std::string_view> pieces{std::string_view(text).substr(0, cut),
+                                             std::string_view(text).substr(cut)};
+        EXPECT_EQ(error_of(decode_base64_pieces(pieces, nullptr)), expected.error())
+            << "character " << int(static_cast<unsigned char>(bad)) << " at " << at;
+      }
+    }
+  }
 }
 
 TEST(Base64, EncodesWithPadding) {
