@@ -156,6 +156,7 @@ class ProbeDialogs final : public vurn::shell::Dialogs {
                     vurn::shell::MessageCompletion done) override {
     inner_.show_message(std::move(request), std::move(done));
   }
+  void expect_file_dialog() override { inner_.expect_file_dialog(); }
   void prepare_file_dialog(const vurn::shell::FileDialogRequest& request) override {
     inner_.prepare_file_dialog(request);
   }

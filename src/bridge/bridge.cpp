@@ -4,6 +4,7 @@
 
 #include "bridge/call.h"
 #include "bridge/invoke_key.h"
+#include "codec/url.h"
 #include "generated/embedded.h"
 #include "runtime/task_runtime.h"
 #include "shell/window.h"
@@ -90,6 +91,11 @@ void Bridge::handle(const std::shared_ptr<PageHost>& host,
 void Bridge::receive_part(const std::string& window_label, UploadPart& part,
                           const Responder& responder) {
   if (part.opens_upload()) {
+    // Only a command the sending document may call hears of it.
+    if (!part.command.empty())
+      if (auto origin = codec::parse_url(part.origin);
+          origin && policy_->allows(part.command, window_label, origin->href))
+        commands_.upload_opened(part.command, part.expected_size);
     auto id = uploads_.open(window_label, part.origin);
     uploads_.append(window_label, part.origin, id, std::move(part.bytes));
     return responder.resolve(id);

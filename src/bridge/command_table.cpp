@@ -10,9 +10,11 @@ std::string plugin_command_key(std::string_view plugin, std::string_view command
   return key;
 }
 
-void CommandTable::add(std::string key, RunsOn runs_on, Handler handler, LargeTexts large_texts) {
+void CommandTable::add(std::string key, RunsOn runs_on, Handler handler, LargeTexts large_texts,
+                       UploadOpened upload_opened) {
   if (auto plugin = split_plugin_key(key)) plugins_.insert(plugin->facility);
-  commands_.insert_or_assign(std::move(key), Entry{runs_on, std::move(handler), large_texts});
+  commands_.insert_or_assign(
+      std::move(key), Entry{runs_on, std::move(handler), large_texts, std::move(upload_opened)});
 }
 
 std::string CommandTable::key_of(std::string_view command) {
@@ -24,6 +26,11 @@ std::string CommandTable::key_of(std::string_view command) {
 bool CommandTable::takes_large_texts_in_parts(std::string_view command) const {
   auto it = commands_.find(key_of(command));
   return it != commands_.end() && it->second.large_texts == LargeTexts::in_parts;
+}
+
+void CommandTable::upload_opened(std::string_view command, std::size_t expected_size) const {
+  auto it = commands_.find(key_of(command));
+  if (it != commands_.end() && it->second.upload_opened) it->second.upload_opened(expected_size);
 }
 
 void CommandTable::add_plugin(std::string_view plugin) { plugins_.emplace(plugin); }

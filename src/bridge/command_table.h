@@ -30,10 +30,15 @@ class CommandTable {
  public:
   // The handler takes the call, and with it the duty to answer.
   using Handler = std::function<void(Call& call)>;
+  // Told, on the main thread, that a page the command is open to has begun
+  // to send a large text for a call of it: the page's word on the text's
+  // size, which may be wrong, and the call may never come. A command that
+  // is slow to start (a dialog) gets ready meanwhile.
+  using UploadOpened = std::function<void(std::size_t expected_size)>;
 
   // A command with undecoded arguments.
   void add(std::string key, RunsOn runs_on, Handler handler,
-           LargeTexts large_texts = LargeTexts::joined);
+           LargeTexts large_texts = LargeTexts::joined, UploadOpened upload_opened = nullptr);
 
   // A command whose arguments `decode` reads into an `Args` record; a
   // decoding error is the call's answer and the handler is not run.
@@ -57,12 +62,15 @@ class CommandTable {
   bool contains(std::string_view key) const { return commands_.contains(key); }
   // Whether the command a call names takes its large texts in parts.
   bool takes_large_texts_in_parts(std::string_view command) const;
+  // Passes the news on to the command `command` names, if it listens.
+  void upload_opened(std::string_view command, std::size_t expected_size) const;
 
  private:
   struct Entry {
     RunsOn runs_on;
     Handler handler;
     LargeTexts large_texts;
+    UploadOpened upload_opened;
   };
   // The table's key for the command a call names.
   static std::string key_of(std::string_view command);

@@ -15,16 +15,17 @@ constexpr std::string_view address_prefix = "vurn-ipc://localhost/";
 // The address's fields, percent-decoded, before any is interpreted.
 struct AddressFields {
   std::string command;
-  std::string ok, err, kind, key, upload, size, body, blobs;
+  std::string ok, err, kind, key, upload, size, for_command, body, blobs;
 };
 
 // The query's names and where each goes; a name given twice keeps its last
 // value, and others are ignored.
 constexpr std::pair<std::string_view, std::string AddressFields::*> query_fields[] = {
-    {"ok", &AddressFields::ok},         {"err", &AddressFields::err},
-    {"kind", &AddressFields::kind},     {"key", &AddressFields::key},
-    {"upload", &AddressFields::upload}, {"size", &AddressFields::size},
-    {"body", &AddressFields::body},     {"blobs", &AddressFields::blobs}};
+    {"ok", &AddressFields::ok},           {"err", &AddressFields::err},
+    {"kind", &AddressFields::kind},       {"key", &AddressFields::key},
+    {"upload", &AddressFields::upload},   {"size", &AddressFields::size},
+    {"for", &AddressFields::for_command}, {"body", &AddressFields::body},
+    {"blobs", &AddressFields::blobs}};
 
 AddressFields read_address(std::string_view address) {
   AddressFields fields;
@@ -88,9 +89,11 @@ UploadPart read_part(AddressFields& fields, std::string_view origin, shell::Shar
       .upload = std::move(fields.upload), .bytes = std::move(body), .origin = std::string(origin)};
   // Only the page's word, which nothing relies on: a size that cannot be
   // read is 0.
-  if (part.opens_upload())
+  if (part.opens_upload()) {
     std::from_chars(fields.size.data(), fields.size.data() + fields.size.size(),
                     part.expected_size);
+    part.command = std::move(fields.for_command);
+  }
   return part;
 }
 

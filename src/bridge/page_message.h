@@ -26,9 +26,11 @@ struct UploadPart {
   static constexpr std::string_view new_upload = "new";
 
   std::string upload;  // the upload's id, or "new" on a first part
-  // On a first part: the page's word on the total. Uploads keep their parts
-  // as they come, so nothing relies on it.
+  // On a first part, the page's word on the total and on the command the
+  // upload is for: hints for the command to get ready, nothing more.
+  // Uploads keep their parts as they come, and a call may take any upload.
   std::size_t expected_size = 0;
+  std::string command = {};
   shell::SharedBytes bytes;
   // The sending document's origin as the engine reported it, never a field
   // the page wrote; an upload belongs to it.

@@ -28,6 +28,10 @@ void DialogPresenter::show_file_dialog(shell::FileDialogRequest request,
   show(&shell::Dialogs::show_file_dialog, std::move(request), std::move(owner), std::move(done));
 }
 
+void DialogPresenter::expect_file_dialog() {
+  pages_.post([this] { dialogs_.expect_file_dialog(); });
+}
+
 void DialogPresenter::prepare_file_dialog(shell::FileDialogRequest request) {
   pages_.post([this, request = std::move(request)] { dialogs_.prepare_file_dialog(request); });
 }

@@ -24,6 +24,9 @@ class DialogPresenter {
                     shell::MessageCompletion done);
   void show_file_dialog(shell::FileDialogRequest request, std::shared_ptr<shell::Window> owner,
                         shell::FileCompletion done);
+  // Any thread: an ownerless file dialog may follow, what for is not known
+  // yet.
+  void expect_file_dialog();
   // Any thread: this ownerless file dialog will probably follow, once the
   // caller has done what comes before it.
   void prepare_file_dialog(shell::FileDialogRequest request);

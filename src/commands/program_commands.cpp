@@ -17,7 +17,8 @@ void add_program_commands(bridge::CommandTable& table, DialogPresenter& dialogs)
   table.add(
       "save_file", bridge::RunsOn::worker,
       [&dialogs](bridge::Call& call) { run_save_file(call, dialogs); },
-      bridge::LargeTexts::in_parts);
+      bridge::LargeTexts::in_parts,
+      [&dialogs](std::size_t text_size) { foresee_save_file(text_size, dialogs); });
 }
 
 void add_app_commands(bridge::CommandTable& table, std::string version_text) {

@@ -70,6 +70,10 @@ shell::FileDialogRequest save_file_dialog_request(std::string default_name,
   return request;
 }
 
+void foresee_save_file(std::size_t text_size, DialogPresenter& dialogs) {
+  if (text_size >= prepare_dialog_from) dialogs.expect_file_dialog();
+}
+
 void run_save_file(bridge::Call& call, DialogPresenter& dialogs) {
   auto default_name = bridge::read_string(call, "defaultName");
   if (!default_name) return call.responder.reject(default_name.error());

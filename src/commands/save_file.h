@@ -18,6 +18,10 @@ namespace vurn::commands {
 shell::FileDialogRequest save_file_dialog_request(std::string default_name,
                                                   std::string_view extension);
 
+// Told that a page has begun to send the text for a call: a large one
+// gets the dialog started meanwhile.
+void foresee_save_file(std::size_t text_size, DialogPresenter& dialogs);
+
 // The whole command, on a worker of the task runtime. The dialog's answer
 // resumes it on a worker again; no thread waits for the user. `dialogs`
 // outlives the program's tasks.

@@ -241,14 +241,16 @@
     return new U8(typedArrayBuffer(data), typedArrayOffset(data) + at, end - at);
   }
 
-  // Sends a string or a byte view in parts; `done(id)` receives the upload's
-  // id, which the native side chose, `failed(reason)` a refusal. Once the
+  // Sends a string or a byte view in parts for a call of `name` (encoded),
+  // named on the first part so that the command can get ready meanwhile;
+  // `done(id)` receives the upload's id, which the native side chose,
+  // `failed(reason)` a refusal. Once the
   // first part has named the upload, through the native function up to
   // eight parts are on their way at once, so that this process encodes the
   // next while the UI process takes in the last. A part's answer crosses
   // both processes' main loops: with three on their way, this process spent
   // almost half its time waiting for one.
-  function upload(data, done, failed) {
+  function upload(name, data, done, failed) {
     const size = lengthOf(data);
     const part = native ? NATIVE_PART : PART;
     const ahead = native ? 8 : 1;
@@ -263,7 +265,7 @@
         const unit = charCodeAt(data, end - 1);
         if (unit >= 0xd800 && unit <= 0xdbff) end++;
       }
-      const query = id === null ? "?upload=new&size=" + size : "?upload=" + id;
+      const query = id === null ? "?upload=new&size=" + size + "&for=" + name : "?upload=" + id;
       sentTo = end;
       pending++;
       post(query + "&key=" + KEY, partOf(data, at, end), function (status, text) {
@@ -441,14 +443,14 @@
     function next() {
       if (index < encoded.apart.count) {
         const item = encoded.apart[index++];
-        return upload(item.value, function (id) {
+        return upload(name, item.value, function (id) {
           blobs += (blobs ? "," : "") + "[" + stringify(id) + "," + stringify(item.path) + "]";
           next();
         }, refused);
       }
       if (blobs) query += "&blobs=" + encode("[" + blobs + "]");
       if (lengthOf(encoded.body) > PART) {
-        return upload(encoded.body, function (id) {
+        return upload(name, encoded.body, function (id) {
           query += "&body=" + encode(id);
           encoded.body = "";
           send();

@@ -104,6 +104,9 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual void show_message(MessageRequest request, MessageCompletion done) = 0;
+  // An ownerless file dialog may be asked for soon, what for is not known
+  // yet: a backend whose dialogs are slow to start may start what it can.
+  virtual void expect_file_dialog() = 0;
   // This file dialog, without an owner window, will probably be asked for
   // soon: a backend whose dialogs are slow to start may get it ready now.
   virtual void prepare_file_dialog(const FileDialogRequest& request) = 0;

@@ -172,6 +172,33 @@ TEST_F(FileDialogProcess, AHelperStartedAheadShowsTheDialogItWasStartedFor) {
   EXPECT_EQ(read(received), request_line);  // never shown
 }
 
+// A helper started before anyone knows what the dialog is for takes the
+// first request it is given, whether it is running by then or still being
+// started, then "show"; it takes no other request after that.
+TEST_F(FileDialogProcess, AHelperStartedWithoutARequestTakesTheFirstOneGiven) {
+  const std::string request_line = *encode_file_dialog_request(save_request());
+  auto other = save_request();
+  other.suggested_name = "other";
+  for (bool running_first : {true, false}) {
+    fs::path received = dir_ / "received";
+    fs::remove(received);
+    auto run = start_file_dialog_process(
+        helper("read line; printf '%s\\n' \"$line\" > '" + received.string() +
+               "'; read show; printf '%s\\n' \"$show\" >> '" + received.string() +
+               "'; echo '{\"chosen\": null}'"));
+    ASSERT_TRUE(run);
+    if (running_first) ASSERT_TRUE(run_until([&] { return run->process != nullptr; }));
+    EXPECT_TRUE(file_dialog_process_takes(run, save_request()));
+    EXPECT_TRUE(file_dialog_process_takes(run, save_request()));
+    EXPECT_FALSE(file_dialog_process_takes(run, other));
+    Outcome outcome;
+    show_file_dialog_process(dir_ / "not-started", save_request(), record(outcome), std::move(run));
+    ASSERT_TRUE(run_until([&] { return outcome.settled(); }));
+    EXPECT_TRUE(outcome.called) << "running first: " << running_first;
+    EXPECT_EQ(read(received), request_line + "show\n");
+  }
+}
+
 TEST_F(FileDialogProcess, AHelperStartedAheadEndsWhenDroppedUnasked) {
   fs::path ended = dir_ / "ended";
   auto run = start_file_dialog_process(

@@ -191,6 +191,9 @@ test(`${way}: arguments travel as JSON or bytes, large ones ahead of the call, u
   const ids = sent.map((m) => parts(m).query.upload).filter(Boolean);
   assert.deepEqual(ids, way === 'native' ? ['new', 'new', 'u2', 'u2']
                                          : ['new', 'u1', 'new', 'u2', 'u2']);
+  // The first part says which command the upload is for; later ones do not.
+  const uploadParts = sent.map((m) => parts(m).query).filter((q) => q.upload);
+  assert.deepEqual(uploadParts.map((q) => q.for), ids.map((id) => id === 'new' ? 'echo' : undefined));
 });
 
 test(`${way}: each call gets its own answer, whatever order they come in`, async () => {

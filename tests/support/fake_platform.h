@@ -176,6 +176,7 @@ class FakeDialogs : public shell::Dialogs {
     if (drop_messages) return;
     message_completions.push_back(std::move(done));
   }
+  void expect_file_dialog() override { file_dialog_steps.push_back("expect"); }
   void prepare_file_dialog(const shell::FileDialogRequest& request) override {
     file_dialog_steps.push_back("prepare");
     prepared_file_dialogs.push_back(request);
@@ -193,7 +194,7 @@ class FakeDialogs : public shell::Dialogs {
   std::vector<shell::MessageCompletion> message_completions;
   std::vector<shell::FileDialogRequest> file_dialogs;
   std::vector<shell::FileCompletion> file_completions;
-  std::vector<std::string> file_dialog_steps;  // "prepare" and "show" in order
+  std::vector<std::string> file_dialog_steps;  // "expect", "prepare" and "show" in order
   std::vector<shell::FileDialogRequest> prepared_file_dialogs;
 };
 

@@ -18,8 +18,9 @@ using vurn::shell::PageCall;
 class BridgeIsolation : public vurn::test::CommandFixture {
  protected:
   void SetUp() override {
-    start([](vurn::app::Application& app) {
+    start([this](vurn::app::Application& app) {
       vurn::commands::add_app_commands(app.commands(), app.settings().identity.version_text);
+      vurn::commands::add_program_commands(app.commands(), presenter(app));
     });
     auto input = vurn::app::build_time_settings_input();
     dashboard = "https://" + input.service_host;
@@ -64,9 +65,11 @@ class BridgeIsolation : public vurn::test::CommandFixture {
   }
 
   // The relay's messages: ORIGIN, FORM, ADDRESS and BODY on their lines.
-  PageCall part(std::string origin, std::string id, std::string bytes, std::string call_key) {
+  PageCall part(std::string origin, std::string id, std::string bytes, std::string call_key,
+                std::string for_command = {}, std::size_t size = 0) {
     std::string address = "vurn-ipc://localhost/?upload=" + encoded(id);
-    if (id == "new") address += "&size=" + std::to_string(bytes.size());
+    if (id == "new") address += "&size=" + std::to_string(size ? size : bytes.size());
+    if (!for_command.empty()) address += "&for=" + encoded(for_command);
     address += "&key=" + encoded(call_key);
     return PageCall{.message = origin + "\nb\n" + address + "\n" + bytes};
   }
@@ -122,6 +125,31 @@ TEST_F(BridgeIsolation, AnotherFramesMessagesNeverReachTheDashboardsUpload) {
 
 TEST_F(BridgeIsolation, APartOfAnUploadNobodyOpenedIsRefused) {
   EXPECT_EQ(answer_of(send(part(dashboard, "1", "x", key))).value, "unknown upload");
+}
+
+// A page that begins to send a large text for a save has the dialog started
+// meanwhile; only a document the command is open to, with the key, can.
+TEST_F(BridgeIsolation, AnUploadForALargeSaveStartsItsDialogAheadForTheDashboardOnly) {
+  const std::size_t large = 64 << 20;
+  struct Case {
+    std::string origin, key, command;
+    std::size_t size;
+    bool expected;
+  };
+  const Case cases[] = {{dashboard, key, "save_file", large, true},
+                        {dashboard, key, "save_file", 1000, false},  // over in moments anyway
+                        {dashboard, key, "plugin:app|version", large, false},
+                        {dashboard, key, "not_a_command", large, false},
+                        {frame, key, "save_file", large, false},
+                        {dashboard, wrong_key, "save_file", large, false}};
+  for (const auto& c : cases) {
+    dialogs().file_dialog_steps.clear();
+    send(part(c.origin, "new", "QUJD", c.key, c.command, c.size));
+    platform->drain();
+    EXPECT_EQ(dialogs().file_dialog_steps,
+              c.expected ? std::vector<std::string>{"expect"} : std::vector<std::string>{})
+        << c.origin << " " << c.command << " " << c.size;
+  }
 }
 
 // The answer's text as sent, JSON or not.

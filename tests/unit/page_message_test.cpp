@@ -78,17 +78,21 @@ TEST(PageMessage, ABodyCarriedApartFollowsTheMessage) {
   EXPECT_EQ(owner.use_count(), 1);  // and is let go with the call
 }
 
-// The first part of an upload asks for a new one; later parts name it.
+// The first part of an upload asks for a new one, and may say what for;
+// later parts name it.
 TEST(PageMessage, ReadsUploadPartsWrittenOneCharacterPerByte) {
   struct Case {
     const char* query;
     const char* upload;
     std::size_t expected_size;
+    const char* command = "";
   };
-  const Case cases[] = {{"?upload=new&size=3&key=K", "new", 3},
-                        {"?upload=new&size=x&key=K", "new", 0},  // the size only reserves
-                        {"?upload=3&size=3&key=K", "3", 0},
-                        {"?upload=3&key=K", "3", 0}};
+  const Case cases[] = {
+      {"?upload=new&size=3&key=K", "new", 3},
+      {"?upload=new&size=x&key=K", "new", 0},  // only the page's word
+      {"?upload=new&size=3&for=plugin%3Adialog%7Csave%26x&key=K", "new", 3, "plugin:dialog|save&x"},
+      {"?upload=3&size=3&for=save_file&key=K", "3", 0},
+      {"?upload=3&key=K", "3", 0}};
   for (const auto& c : cases) {
     auto read = read_page_message("null\nb\nvurn-ipc://localhost/" + std::string(c.query) +
                                   "\n\x01\xc3\xbf\x7f");
@@ -101,6 +105,7 @@ TEST(PageMessage, ReadsUploadPartsWrittenOneCharacterPerByte) {
     EXPECT_EQ(part->upload, c.upload) << c.query;
     EXPECT_EQ(part->opens_upload(), c.upload == std::string_view("new")) << c.query;
     EXPECT_EQ(part->expected_size, c.expected_size) << c.query;
+    EXPECT_EQ(part->command, c.command) << c.query;
   }
 }
 

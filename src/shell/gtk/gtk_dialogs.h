@@ -17,12 +17,15 @@ class GtkDialogs final : public Dialogs {
   ~GtkDialogs() override;
 
   void show_message(MessageRequest request, MessageCompletion done) override;
+  void expect_file_dialog() override;
   void prepare_file_dialog(const FileDialogRequest& request) override;
   void show_file_dialog(FileDialogRequest request, FileCompletion done) override;
 
  private:
   // The helper started ahead, if any, with its wait ended.
   std::shared_ptr<HelperRun> take_started_helper();
+  // Keeps `started` until a dialog takes it or it has waited too long.
+  void keep_started_helper(std::shared_ptr<HelperRun> started);
 
   std::filesystem::path file_dialog_helper_;
   // A helper started ahead, until a dialog takes it or it has waited too

@@ -8,7 +8,8 @@
 namespace vurn::shell::gtk {
 namespace {
 
-// Long enough for any file the program decodes before its dialog.
+// Long enough for any text the page sends, and the program decodes, before
+// its dialog.
 constexpr guint started_helper_wait_seconds = 30;
 
 }  // namespace
@@ -23,9 +24,21 @@ std::shared_ptr<HelperRun> GtkDialogs::take_started_helper() {
   return std::move(started_helper_);
 }
 
+void GtkDialogs::expect_file_dialog() {
+  if (started_helper_) return;  // one is waiting already
+  keep_started_helper(start_file_dialog_process(file_dialog_helper_));
+}
+
 void GtkDialogs::prepare_file_dialog(const FileDialogRequest& request) {
-  take_started_helper();  // an earlier one, unused, ends
-  started_helper_ = start_file_dialog_process(file_dialog_helper_, request);
+  auto started = take_started_helper();
+  if (!started || !file_dialog_process_takes(started, request))
+    started = start_file_dialog_process(file_dialog_helper_, request);  // an earlier one ends
+  keep_started_helper(std::move(started));
+}
+
+void GtkDialogs::keep_started_helper(std::shared_ptr<HelperRun> started) {
+  started_helper_ = std::move(started);
+  if (!started_helper_) return;
   started_helper_expiry_ = g_timeout_add_seconds(
       started_helper_wait_seconds,
       [](gpointer data) -> gboolean {

@@ -157,10 +157,27 @@ RunHandle start_file_dialog_process(const std::filesystem::path& helper,
                                     const FileDialogRequest& request) {
   auto message = encode_file_dialog_request(request);
   if (!message) return nullptr;
-  ignore_broken_pipes();
-  auto run = std::make_shared<HelperRun>();
+  auto run = start_file_dialog_process(helper);
   run->request = *message;
   run->unsent = std::move(*message);
+  return run;
+}
+
+bool file_dialog_process_takes(const RunHandle& run, const FileDialogRequest& request) {
+  if (run->shown) return false;
+  auto message = encode_file_dialog_request(request);
+  if (!message) return false;
+  if (!run->request.empty()) return run->request == *message;
+  run->request = *message;
+  run->unsent.append(*message);
+  // Else it is still being started: it gets the request once it runs.
+  if (run->process) send_unsent(run);
+  return true;
+}
+
+RunHandle start_file_dialog_process(const std::filesystem::path& helper) {
+  ignore_broken_pipes();
+  auto run = std::make_shared<HelperRun>();
   GTask* task = g_task_new(nullptr, nullptr, on_launched, hold(run));
   const char* program_name = g_get_prgname();
   g_task_set_task_data(task, new Launch{helper, program_name ? program_name : "", startup_id()},
@@ -179,7 +196,7 @@ std::filesystem::path file_dialog_helper_beside_program() {
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
                               FileCompletion done, RunHandle started) {
   RunHandle run = std::move(started);
-  if (!run || run->shown || encode_file_dialog_request(request) != run->request) {
+  if (!run || !file_dialog_process_takes(run, request)) {
     run.reset();  // a helper started for another dialog ends
     run = start_file_dialog_process(helper, request);
     if (!run) return;  // drops `done`

@@ -25,7 +25,7 @@ std::filesystem::path file_dialog_helper_beside_program();
 struct HelperRun {
   ~HelperRun();
   GSubprocess* process = nullptr;
-  std::string request;  // the encoded request the helper got
+  std::string request;  // the encoded request the helper got; empty: none yet
   bool shown = false;   // the dialog has been asked for
   std::string unsent;   // for the helper's input, once it runs and takes more
   std::string sending;  // on its way to the helper's input
@@ -38,11 +38,18 @@ struct HelperRun {
 // what comes before the dialog. Null when the request cannot be encoded.
 std::shared_ptr<HelperRun> start_file_dialog_process(const std::filesystem::path& helper,
                                                      const FileDialogRequest& request);
+// Starts `helper` before its request is known: GTK's own start passes
+// meanwhile.
+std::shared_ptr<HelperRun> start_file_dialog_process(const std::filesystem::path& helper);
+// Whether `run`, not shown yet, is for `request`: one started without a
+// request gets it now.
+bool file_dialog_process_takes(const std::shared_ptr<HelperRun>& run,
+                               const FileDialogRequest& request);
 
 // Has the helper show `request`'s dialog, and returns at once; the answer
-// completes the request on the main thread. `started` is used when it was
-// started with the same request; else `helper` is started now (and `started`
-// ends). A helper that cannot be started, or ends without a valid answer,
+// completes the request on the main thread. `started` is used when it takes
+// the request (file_dialog_process_takes); else `helper` is started now (and
+// `started` ends). A helper that cannot be started, or ends without a valid answer,
 // drops `done` uncalled and logs nothing: the caller answers as for a
 // cancel. The helper ends when the program does.
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,

@@ -25,6 +25,7 @@ class Win32Dialogs final : public Dialogs {
 
   void show_message(MessageRequest request, MessageCompletion done) override;
   // The system's dialogs open within the program, quickly: nothing to start.
+  void expect_file_dialog() override {}
   void prepare_file_dialog(const FileDialogRequest&) override {}
   void show_file_dialog(FileDialogRequest request, FileCompletion done) override;
 
