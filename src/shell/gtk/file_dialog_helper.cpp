@@ -1,14 +1,14 @@
 // vurn-file-dialog [PROGRAM_NAME]: shows one of the program's file dialogs
 // in a process of its own. Reads the request (one line of JSON) from standard
-// input and builds GTK's file chooser for it; shows it once the line "show"
-// follows; writes the answer (one line of JSON) to standard output and ends.
-// It also ends, without an answer, when its standard input closes: the
-// program that asked has gone, or started the helper ahead of a dialog it
-// then did not show. The dialog takes
-// the program's name and window class (for the window manager) and window
-// icon.
+// input and builds GTK's file chooser for it (a save dialog is built ahead
+// while no request has come yet); shows it once the line "show" follows; writes the answer (one
+// line of JSON) to standard output and ends. It also ends, without an answer, when its standard
+// input closes: the program that asked has gone, or started the helper ahead of a dialog it then
+// did not show. The dialog takes the program's name and window class (for the window manager) and
+// window icon.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +55,12 @@ std::optional<std::string> read_line(bool& nothing_came) {
   return std::nullopt;
 }
 
+// Whether standard input has something to read (or has ended) already.
+bool input_waiting() {
+  pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+  return ::poll(&input, 1, 0) > 0;
+}
+
 gboolean on_input(gint fd, GIOCondition, gpointer) {
   char buffer[256];
   ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -93,20 +99,34 @@ int main(int argc, char** argv) {
   if (argc > 1 && *argv[1]) gdk_set_program_class(argv[1]);
   set_window_icon();
 
+  // Started before the program knew what the dialog is for: a save dialog,
+  // the one asked for ahead, is built meanwhile, with what the first chooser
+  // of a process loads (icon theme, fonts, places), and takes the request
+  // when it comes.
+  GtkWidget* ahead = nullptr;
+  if (!input_waiting()) {
+    ahead = gtk::new_file_chooser(FileDialogKind::save, nullptr);
+    gtk_widget_realize(ahead);
+  }
+
   bool nothing_came = false;
   auto line = read_line(nothing_came);
   if (!line) return nothing_came ? 0 : fail_with("no request on standard input");
   auto request = gtk::decode_file_dialog_request(*line);
   if (!request) return fail_with(request.error());
 
-  // Built, with what the first chooser of a process loads (icon theme,
-  // fonts, places), while the program still checks what the dialog is for.
-  GtkWidget* dialog = gtk::build_file_chooser(std::move(*request), nullptr,
-                                              [](std::optional<std::vector<FileLocation>> chosen) {
-                                                write_answer(chosen);
-                                                gtk_main_quit();
-                                              });
-  gtk_widget_realize(dialog);
+  // Built, if it was not ahead, while the program still checks what the
+  // dialog is for.
+  auto done = [](std::optional<std::vector<FileLocation>> chosen) {
+    write_answer(chosen);
+    gtk_main_quit();
+  };
+  GtkWidget* dialog = ahead;
+  if (!ahead || !gtk::set_up_file_chooser(ahead, *request, done)) {
+    if (ahead) gtk_widget_destroy(ahead);
+    dialog = gtk::build_file_chooser(std::move(*request), nullptr, done);
+    gtk_widget_realize(dialog);
+  }
   auto show = read_line(nothing_came);
   if (!show) return 0;  // not to be shown after all
   if (*show != gtk::file_dialog_show_line) return fail_with("expected \"show\" after the request");

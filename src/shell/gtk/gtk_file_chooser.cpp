@@ -12,6 +12,9 @@ struct PendingDialog {
 
 const char* gtk_text(const char* text) { return g_dgettext("gtk30", text); }
 
+// The kind a chooser was made for, plus one, until it has its request.
+constexpr const char* kind_key = "vurn-chooser-kind";
+
 GtkFileChooserAction action_for(FileDialogKind kind) {
   switch (kind) {
     case FileDialogKind::save:
@@ -138,23 +141,33 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
-GtkWidget* build_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done) {
-  GtkFileChooserAction action = action_for(request.kind);
-  const char* accept = request.kind == FileDialogKind::save              ? "_Save"
+GtkWidget* new_file_chooser(FileDialogKind kind, GtkWindow* owner) {
+  GtkFileChooserAction action = action_for(kind);
+  const char* accept = kind == FileDialogKind::save                      ? "_Save"
                        : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select"
                                                                          : "_Open";
-  const char* title = request.title ? request.title->c_str() : default_title(request.kind);
-  GtkWidget* dialog =
-      gtk_file_chooser_dialog_new(title, owner, action, gtk_text("_Cancel"), GTK_RESPONSE_CANCEL,
-                                  gtk_text(accept), GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(default_title(kind), owner, action,
+                                                  gtk_text("_Cancel"), GTK_RESPONSE_CANCEL,
+                                                  gtk_text(accept), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   if (owner) {
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   }
+  gtk_file_chooser_set_select_multiple(
+      GTK_FILE_CHOOSER(dialog),
+      kind == FileDialogKind::open_files || kind == FileDialogKind::open_folders);
+  g_object_set_data(G_OBJECT(dialog), kind_key, GINT_TO_POINTER(static_cast<int>(kind) + 1));
+  return dialog;
+}
+
+bool set_up_file_chooser(GtkWidget* dialog, FileDialogRequest request, FileCompletion done) {
+  if (g_object_get_data(G_OBJECT(dialog), kind_key) !=
+      GINT_TO_POINTER(static_cast<int>(request.kind) + 1))
+    return false;
+  g_object_set_data(G_OBJECT(dialog), kind_key, nullptr);  // one request only
+  if (request.title) gtk_window_set_title(GTK_WINDOW(dialog), request.title->c_str());
   auto* chooser = GTK_FILE_CHOOSER(dialog);
-  gtk_file_chooser_set_select_multiple(chooser, request.kind == FileDialogKind::open_files ||
-                                                    request.kind == FileDialogKind::open_folders);
   if (request.kind == FileDialogKind::save)
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirm_overwrite);
   if (request.can_create_directories)
@@ -168,6 +181,12 @@ GtkWidget* build_file_chooser(FileDialogRequest request, GtkWindow* owner, FileC
   g_object_set_data_full(G_OBJECT(dialog), "vurn-pending", pending,
                          [](gpointer p) { delete static_cast<PendingDialog*>(p); });
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+  return true;
+}
+
+GtkWidget* build_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done) {
+  GtkWidget* dialog = new_file_chooser(request.kind, owner);
+  set_up_file_chooser(dialog, std::move(request), std::move(done));
   return dialog;
 }
 

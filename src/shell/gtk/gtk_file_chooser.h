@@ -15,4 +15,11 @@ void show_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompleti
 // The same dialog, built but not shown yet: gtk_window_present shows it.
 GtkWidget* build_file_chooser(FileDialogRequest request, GtkWindow* owner, FileCompletion done);
 
+// build_file_chooser in two steps, for a dialog built before its request is
+// known: a chooser for `kind` with nothing of a request's yet, then the
+// request, which takes it only when it is for that kind and the chooser has
+// had none (else false, and nothing changes).
+GtkWidget* new_file_chooser(FileDialogKind kind, GtkWindow* owner);
+bool set_up_file_chooser(GtkWidget* dialog, FileDialogRequest request, FileCompletion done);
+
 }  // namespace vurn::shell::gtk
