@@ -65,22 +65,32 @@ def xdotool(display, *args):
 
 
 def wait_for_dialog(display, timeout=180):
-    """The save dialog's window id, as soon as it is there. Told by the window
-    manager's list of windows changing, not by polling: a search started every
-    few milliseconds would take a processor from the program being measured."""
+    """The save dialog's window id and the moment the window manager listed it.
+    Told by the window manager's list of windows changing, not by polling: a
+    search started every few milliseconds would take a processor from the
+    program being measured. The moment is the list's change as it arrives,
+    before any other program is started to look at the new window: that
+    takes tens of milliseconds here. Windows that are there but not shown
+    (a dialog built ahead) are not in the list."""
     spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_CLIENT_LIST"],
                            env={**os.environ, **display.env}, stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, text=True)
     try:
+        seen = set()
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = xdotool(display, "search", "--name", "^Save File$").split()
-            if found:
-                return found[0]
             if not select.select([spy.stdout], [], [], 1.0)[0]:
                 continue
-            if not spy.stdout.readline():
+            line = spy.stdout.readline()
+            listed = time.monotonic()
+            if not line:
                 raise RuntimeError("xprop ended")
+            for window in (int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", line)):
+                if window in seen:
+                    continue
+                seen.add(window)
+                if xdotool(display, "getwindowname", str(window)).strip() == "Save File":
+                    return str(window), listed
         raise TimeoutError("the save dialog did not show")
     finally:
         spy.kill()
@@ -180,8 +190,7 @@ def run(mib, bench_build, display, service, work):
         started = time.monotonic()
         first_line = support.wait_for("the first marker", program.stdout.readline, 180).split()
         fetched = int(first_line[-1]) / 1e6
-        dialog = wait_for_dialog(display)
-        dialog_found = time.monotonic()
+        dialog, dialog_found = wait_for_dialog(display)
         asked = int(support.wait_for("the dialog's request", program.stdout.readline,
                                      60).split()[-1]) / 1e6
         pids = support.descendants(program.pid)
