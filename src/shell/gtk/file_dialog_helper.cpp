@@ -1,11 +1,12 @@
-// vurn-file-dialog [PROGRAM_NAME]: shows one of the program's file dialogs
-// in a process of its own. Reads the request (one line of JSON) from standard
+// vurn-file-dialog [PROGRAM_NAME]: shows one of the program's file dialogs in
+// a process of its own. Reads the request (one line of JSON) from standard
 // input and builds GTK's file chooser for it (a save dialog is built ahead
-// while no request has come yet); shows it once the line "show" follows; writes the answer (one
-// line of JSON) to standard output and ends. It also ends, without an answer, when its standard
-// input closes: the program that asked has gone, or started the helper ahead of a dialog it then
-// did not show. The dialog takes the program's name and window class (for the window manager) and
-// window icon.
+// while no request has come yet); shows it once the line "show" follows;
+// writes the answer (one line of JSON) to standard output and ends. It also
+// ends, without an answer, when its standard input closes: the program that
+// asked has gone, or started the helper ahead of a dialog it then did not
+// show. The dialog takes the program's name and window class (for the window
+// manager) and window icon.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <poll.h>
