@@ -1,7 +1,7 @@
 #include "app/application.h"
 
+#include "app/main_window.h"
 #include "app/startup_failure.h"
-#include "policy/top_frame_rules.h"
 #include "state/data_locations.h"
 #include "shell/webview_environment.h"
 
@@ -39,7 +39,7 @@ Result<int> Application::run() {
   environment.default_icon_size = default_icon_size;
   environment.program_class = settings_.identity.identifier;
   environment.application_name = settings_.identity.product_name;
-  environment.top_frame_rules = policy::top_frame_content_rules(settings_.service.host);
+  environment.top_frame_rules = main_window_rules(settings_);
   if (auto ok = platform_->init(environment); !ok) return fail(ok.error());
 
   int code = platform_->run(*this);

@@ -41,11 +41,15 @@ Result<void> setup_main_window(Application& app, const MainWindowServices& servi
       app.settings().service.host, [&opener = services.opener](std::string_view target) {
         return opener.launch_in_system_browser(target);
       });
-  options.top_frame_rules = policy::top_frame_content_rules(app.settings().service.host);
+  options.top_frame_rules = main_window_rules(app.settings());
 
   auto window = app.create_window(options);
   if (!window) return fail(window.error());
   return {};
+}
+
+std::string main_window_rules(const CompiledSettings& settings) {
+  return policy::top_frame_content_rules(settings.service.host);
 }
 
 }  // namespace vurn::app

@@ -21,4 +21,8 @@ struct MainWindowServices {
 
 Result<void> setup_main_window(Application& app, const MainWindowServices& services);
 
+// The Main window's top-frame rules. Known from the settings alone, so the
+// engine can prepare them while it starts, before the window exists.
+std::string main_window_rules(const CompiledSettings& settings);
+
 }  // namespace vurn::app

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "gtk_test_support.h"
 #include "shell/gtk/gtk_platform.h"
 #include "shell/gtk/gtk_top_frame_rules.h"
 #include "shell/gtk/private_folder.h"
@@ -38,12 +39,7 @@ TEST(PrivateFolder, IsNewOnlyTheUsersAndGoesWithItsContents) {
   EXPECT_FALSE(fs::exists(kept));
 }
 
-class RulesLocation : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
-  }
-};
+class RulesLocation : public test::NeedsDisplay {};
 
 TEST_F(RulesLocation, KeptInTheDataFolderOnly) {
   auto data = PrivateFolder::create("vurn-test-data");
@@ -65,12 +61,6 @@ constexpr const char* rules =
     R"([{"trigger":{"url-filter":".*","if-top-url":["^https://other\\.test/"]},)"
     R"("action":{"type":"block"}}])";
 
-// Runs the main loop until `done` or a few seconds have passed.
-void spin_until(const bool& done) {
-  gint64 until = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-  while (!done && g_get_monotonic_time() < until) g_main_context_iteration(nullptr, TRUE);
-}
-
 TEST_F(RulesLocation, CompiledOnceThenLoadedAsKeptAndLentToEachWaiter) {
   auto data = PrivateFolder::create("vurn-test-data");
   ASSERT_TRUE(data);
@@ -86,7 +76,7 @@ TEST_F(RulesLocation, CompiledOnceThenLoadedAsKeptAndLentToEachWaiter) {
       compiled_filters += f != nullptr;
       both = true;
     });
-    spin_until(both);
+    test::run_until([&] { return both; });
     EXPECT_EQ(compiled_filters, 2);
     // Ready now: a later window is answered at once.
     bool at_once = false;
@@ -108,7 +98,7 @@ TEST_F(RulesLocation, CompiledOnceThenLoadedAsKeptAndLentToEachWaiter) {
     loaded = f != nullptr;
     done = true;
   });
-  spin_until(done);
+  test::run_until([&] { return done; });
   EXPECT_TRUE(loaded);
   EXPECT_EQ(files(), first);
 }
@@ -132,7 +122,7 @@ TEST_F(RulesLocation, AKeptFolderThatCannotTakeThemFallsBackToAPrivateOneThatGoe
       loaded = f != nullptr;
       done = true;
     });
-    spin_until(done);
+    test::run_until([&] { return done; });
   }
   EXPECT_TRUE(loaded);
   EXPECT_EQ(private_copies(), before);  // the private copy is gone

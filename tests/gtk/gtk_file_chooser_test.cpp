@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gtk_test_support.h"
+
 namespace vurn::shell::gtk {
 namespace {
 
-class FileChooserAhead : public ::testing::Test {
+class FileChooserAhead : public test::NeedsDisplay {
  protected:
-  void SetUp() override {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
-  }
-
   static FileDialogRequest save_request() {
     FileDialogRequest request;
     request.kind = FileDialogKind::save;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "gtk_test_support.h"
 #include "shell/gtk/file_dialog_messages.h"
 
 namespace vurn::shell::gtk {
@@ -35,15 +36,7 @@ FileCompletion record(Outcome& outcome) {
   };
 }
 
-bool run_until(const std::function<bool()>& done,
-               std::chrono::seconds limit = std::chrono::seconds(20)) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
+using test::run_until;
 
 class FileDialogProcess : public ::testing::Test {
  protected:

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "gtk_test_support.h"
 #include "shell/webview_environment.h"
 
 namespace vurn::shell::gtk {
 namespace {
 
 // A web view in a realized window, set up with `settings`; needs a display.
-class WebViewSetup : public ::testing::Test {
+class WebViewSetup : public test::NeedsDisplay {
  protected:
-  void SetUp() override {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
-  }
   void TearDown() override {
     if (window_) gtk_widget_destroy(window_);
   }

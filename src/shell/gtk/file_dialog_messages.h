@@ -1,9 +1,10 @@
 // What the program and its file dialog helper (vurn-file-dialog) say to each
 // other: the request as one line of JSON on the helper's standard input, then
 // the line "show" once the dialog is to be shown (the helper builds it in
-// between), and the answer as one line of JSON on its standard output. Paths are bytes on
-// Linux, not always UTF-8, so they travel as text with every byte outside
-// printable ASCII, and '%', written as "%XX". Text only: no GLib, no display.
+// between), and the answer as one line of JSON on its standard output.
+// Paths are bytes on Linux, not always UTF-8, so they travel as text with
+// every byte outside printable ASCII, and '%', written as "%XX". Text only:
+// no GLib, no display.
 #pragma once
 
 #include <nlohmann/json.hpp>

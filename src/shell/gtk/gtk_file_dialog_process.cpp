@@ -133,6 +133,14 @@ void launch_helper(GTask* task, gpointer, gpointer data, GCancellable*) {
     g_task_return_error(task, error);
 }
 
+// MESSAGE, an encoded request, for a run that has none yet. A helper still
+// being started gets it once it runs.
+void give_request(const RunHandle& run, std::string message) {
+  run->request = message;
+  run->unsent.append(std::move(message));
+  send_unsent(run);
+}
+
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   RunHandle run = release(data);
   GError* error = nullptr;
@@ -158,8 +166,7 @@ RunHandle start_file_dialog_process(const std::filesystem::path& helper,
   auto message = encode_file_dialog_request(request);
   if (!message) return nullptr;
   auto run = start_file_dialog_process(helper);
-  run->request = *message;
-  run->unsent = std::move(*message);
+  give_request(run, std::move(*message));
   return run;
 }
 
@@ -168,10 +175,7 @@ bool file_dialog_process_takes(const RunHandle& run, const FileDialogRequest& re
   auto message = encode_file_dialog_request(request);
   if (!message) return false;
   if (!run->request.empty()) return run->request == *message;
-  run->request = *message;
-  run->unsent.append(*message);
-  // Else it is still being started: it gets the request once it runs.
-  if (run->process) send_unsent(run);
+  give_request(run, std::move(*message));
   return true;
 }
 

@@ -49,9 +49,9 @@ bool file_dialog_process_takes(const std::shared_ptr<HelperRun>& run,
 // Has the helper show `request`'s dialog, and returns at once; the answer
 // completes the request on the main thread. `started` is used when it takes
 // the request (file_dialog_process_takes); else `helper` is started now (and
-// `started` ends). A helper that cannot be started, or ends without a valid answer,
-// drops `done` uncalled and logs nothing: the caller answers as for a
-// cancel. The helper ends when the program does.
+// `started` ends). A helper that cannot be started, or ends without a valid
+// answer, drops `done` uncalled and logs nothing: the caller answers as for
+// a cancel. The helper ends when the program does.
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,
                               FileCompletion done, std::shared_ptr<HelperRun> started = nullptr);
 
