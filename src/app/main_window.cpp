@@ -4,6 +4,7 @@
 #include "codec/url.h"
 #include "policy/navigation.h"
 #include "policy/top_frame_rules.h"
+#include "runtime/free_memory.h"
 #include "runtime/task_runtime.h"
 #include "update/startup_flow.h"
 
@@ -20,6 +21,9 @@ void start_startup_update(Application& app, const MainWindowServices& services) 
                                                    return dialogs.ask(std::move(request));
                                                  },
                                              .restart = [self] { self->restart(); }});
+        // The check's connection (TLS state, the system's certificate
+        // store) freed about 2 MiB the program would otherwise keep.
+        runtime::release_free_memory();
       });
 }
 
