@@ -131,7 +131,13 @@ Result<void> GtkPlatform::init(const EngineEnvironment& environment) {
 
 int GtkPlatform::run(Host& host) {
   host_ = &host;
-  post([this] { host_->on_loop_started(); });
+  // Below the engine's own deliveries (RunLoop::dispatch runs at priority
+  // 100, WTF's RunLoopSourcePriority::RunLoopDispatcher): what the engine
+  // finished before the loop began, such as the windows' compiled rules,
+  // arrives first, so that the first window starts its load as it is made
+  // rather than after it is shown.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run_posted,
+                  new std::function<void()>([this] { host_->on_loop_started(); }), delete_posted);
   g_main_loop_run(loop_);
   g_loop_ended = true;
   return exit_code_;
