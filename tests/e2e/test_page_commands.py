@@ -92,14 +92,15 @@ def test_save_file_writes_the_exact_bytes_to_the_typed_path(launch, service, dis
 
 
 def test_a_large_file_travels_in_parts_and_arrives_whole(launch, service, display, user):
+    # Four parts: after the first, three are on their way at once.
     service.route_dashboard(save_page("""{defaultName: "big", extension: "",
-        dataBase64: btoa(Array.from({length: 3 << 20}, (_, i) => String.fromCharCode(i * 7 % 256))
+        dataBase64: btoa(Array.from({length: 6 << 20}, (_, i) => String.fromCharCode(i * 7 % 256))
                          .join(""))}"""))
     program = launch()
     target = user.home / "big.raw"
     answer_dialog(display, dialog_of(program, SAVE_TITLE), str(target))
     assert service.wait_for_report() == {"ok": True, "value": True}
-    assert target.read_bytes() == bytes(i * 7 % 256 for i in range(3 << 20))
+    assert target.read_bytes() == bytes(i * 7 % 256 for i in range(6 << 20))
 
 
 def test_a_large_text_with_any_characters_arrives_unchanged(launch, service):
