@@ -4,7 +4,7 @@
 #include "codec/url.h"
 #include "policy/navigation.h"
 #include "policy/top_frame_rules.h"
-#include "runtime/free_memory.h"
+#include "runtime/heap.h"
 #include "runtime/task_runtime.h"
 #include "update/startup_flow.h"
 
