@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "probes/forwarding_platform.h"
+#include "runtime/heap.h"
 #include "shell/gtk/gtk_window.h"
 
 namespace {
@@ -94,6 +95,7 @@ class ProbePlatform final : public vurn::bench::ForwardingPlatform {
 }  // namespace
 
 int main() {
+  vurn::runtime::use_one_heap();  // as the program's main does
   mark("main");
   return vurn::app::start(std::make_unique<ProbePlatform>(vurn::shell::make_platform()));
 }

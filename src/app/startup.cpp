@@ -8,7 +8,6 @@
 #include "commands/opener_facility.h"
 #include "commands/process_facility.h"
 #include "commands/program_commands.h"
-#include "runtime/heap.h"
 #include "update/updater_facility.h"
 
 namespace vurn::app {
@@ -72,7 +71,6 @@ Result<void> assemble(Application& app) {
 }
 
 int start(std::unique_ptr<shell::Platform> platform) {
-  runtime::use_one_heap();
   return guard_main_thread([&] {
     CompiledSettings settings = build_settings_on_thread();
     auto app = std::make_shared<Application>(std::move(settings), std::move(platform));

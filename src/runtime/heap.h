@@ -5,7 +5,8 @@
 
 namespace vurn::runtime {
 
-// One heap for all threads, set before any thread but the main one exists.
+// One heap for all threads, from the next heap the allocator would make:
+// called first thing in main.
 // The allocator otherwise gives threads that allocate at the same time a
 // heap each, and each keeps its pages; here the threads mostly wait (on
 // dialogs, the network, a file), and the separate heaps cost about 1.7 MiB
