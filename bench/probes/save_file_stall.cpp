@@ -23,7 +23,6 @@
 #include "bridge/page_message.h"
 #include "app/startup.h"
 #include "probes/forwarding_platform.h"
-#include "runtime/heap.h"
 
 namespace {
 
@@ -191,6 +190,5 @@ class ProbePlatform final : public vurn::bench::ForwardingPlatform {
 }  // namespace
 
 int main() {
-  vurn::runtime::use_one_heap();  // as the program's main does
   return vurn::app::start(std::make_unique<ProbePlatform>(vurn::shell::make_platform()));
 }

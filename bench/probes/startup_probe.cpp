@@ -11,7 +11,6 @@
 
 #include "app/startup.h"
 #include "probes/forwarding_platform.h"
-#include "runtime/heap.h"
 #include "shell/gtk/gtk_window.h"
 
 namespace {
@@ -95,7 +94,6 @@ class ProbePlatform final : public vurn::bench::ForwardingPlatform {
 }  // namespace
 
 int main() {
-  vurn::runtime::use_one_heap();  // as the program's main does
   mark("main");
   return vurn::app::start(std::make_unique<ProbePlatform>(vurn::shell::make_platform()));
 }

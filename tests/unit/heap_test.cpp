@@ -8,13 +8,9 @@
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
-#include <stdio.h>
 #include <unistd.h>
 
-#include <barrier>
 #include <fstream>
-#include <string>
-#include <thread>
 #endif
 
 namespace {
@@ -26,18 +22,6 @@ std::size_t resident_bytes() {
   std::size_t size = 0, resident = 0;
   statm >> size >> resident;
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-int heap_count() {
-  char* text = nullptr;
-  std::size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  malloc_info(0, out);
-  std::fclose(out);
-  int count = 0;
-  for (const char* at = text; (at = std::strstr(at, "<heap nr=")); ++at) ++count;
-  std::free(text);
-  return count;
 }
 
 TEST(Heap, ReleasingHandsBackFreedChunksBelowOneStillInUse) {
@@ -55,27 +39,6 @@ TEST(Heap, ReleasingHandsBackFreedChunksBelowOneStillInUse) {
   std::size_t after = resident_bytes();
   EXPECT_GT(before, after + (block * blocks) / 2) << before << " bytes resident, then " << after;
   std::free(held.back());
-}
-
-TEST(Heap, OneHeapServesThreadsThatAllocateAtOnce) {
-  // In a child process of its own: the setting holds for the whole process.
-  EXPECT_EXIT(
-      {
-        vurn::runtime::use_one_heap();
-        int before = heap_count();
-        constexpr int threads = 12;
-        std::barrier all(threads);
-        std::vector<std::thread> running;
-        for (int i = 0; i < threads; ++i)
-          running.emplace_back([&all] {
-            void* held = std::malloc(1000);
-            all.arrive_and_wait();  // every thread holds memory at once
-            std::free(held);
-          });
-        for (auto& thread : running) thread.join();
-        std::exit(heap_count() == before ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 #endif
