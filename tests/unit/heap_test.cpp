@@ -6,7 +6,22 @@
 
 #include "runtime/heap.h"
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the heap is the sanitizer's, not glibc's.
+#if defined(__SANITIZE_ADDRESS__)
+#define VURN_GLIBC_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VURN_GLIBC_HEAP 0
+#endif
+#endif
+#if !defined(VURN_GLIBC_HEAP) && defined(__GLIBC__)
+#define VURN_GLIBC_HEAP 1
+#endif
+#if !defined(VURN_GLIBC_HEAP)
+#define VURN_GLIBC_HEAP 0
+#endif
+
+#if VURN_GLIBC_HEAP
 #include <malloc.h>
 #include <unistd.h>
 
@@ -15,7 +30,7 @@
 
 namespace {
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if VURN_GLIBC_HEAP
 
 std::size_t resident_bytes() {
   std::ifstream statm("/proc/self/statm");
