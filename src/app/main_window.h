@@ -21,7 +21,7 @@ struct MainWindowServices {
 
 Result<void> setup_main_window(Application& app, const MainWindowServices& services);
 
-// The Main window's top-frame rules. Known from the settings alone, so the
+// The main window's top-frame rules. Known from the settings alone, so the
 // engine can prepare them while it starts, before the window exists.
 std::string main_window_rules(const CompiledSettings& settings);
 

@@ -22,7 +22,6 @@
 #endif
 
 #if VURN_GLIBC_HEAP
-#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>

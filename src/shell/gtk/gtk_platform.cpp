@@ -21,6 +21,11 @@ gboolean run_posted(gpointer data) {
 
 void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
+// Runs `task` once on the main loop, at `priority`.
+void queue(int priority, std::function<void()> task) {
+  g_idle_add_full(priority, run_posted, new std::function<void()>(std::move(task)), delete_posted);
+}
+
 bool webview_runtime_present() {
   std::error_code ec;
   return std::filesystem::exists(VURN_WEBKIT_PROCESS_DIR "/WebKitWebProcess", ec);
@@ -136,8 +141,7 @@ int GtkPlatform::run(Host& host) {
   // finished before the loop began, such as the windows' compiled rules,
   // arrives first, so that the first window starts its load as it is made
   // rather than after it is shown.
-  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run_posted,
-                  new std::function<void()>([this] { host_->on_loop_started(); }), delete_posted);
+  queue(G_PRIORITY_DEFAULT_IDLE, [this] { host_->on_loop_started(); });
   g_main_loop_run(loop_);
   g_loop_ended = true;
   return exit_code_;
@@ -152,8 +156,7 @@ bool GtkPlatform::post(std::function<void()> task) {
   if (g_loop_ended) return false;
   // Always queued, also from the main thread: the caller may be inside a
   // handler that must return first.
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(task)),
-                  delete_posted);
+  queue(G_PRIORITY_DEFAULT, std::move(task));
   return true;
 }
 
