@@ -3,10 +3,11 @@
 
     check_package.py BUILD_DIR
 
-1. `cmake --install` into a staging folder: the two programs, the desktop
-   entry, the AppStream metadata and the icons at every size of icons/, all
-   named after the application identifier; desktop-file-validate and
-   appstreamcli validate accept them.
+1. `cmake --install` into a staging folder: the two programs, their
+   web-process extension and transfer module, the desktop entry, the
+   AppStream metadata and the icons at every size of icons/, all named after
+   the application identifier; desktop-file-validate and appstreamcli
+   validate accept them.
 2. The package vurn-desktop_VERSION_ARCH.deb holds exactly those files, and
    its dependencies were read off the programs.
 3. `apt-get install ./PACKAGE`; the installed program, started from /usr/bin
@@ -49,10 +50,12 @@ def cache_value(build, name):
     return match.group(1)
 
 
-def expected_files(identifier, extension_folder):
-    # The web-process extension's folder is named relative to the program's.
+def expected_files(identifier, extension_folder, transfer_module):
+    # The web-process extension's folder and the transfer module are named
+    # relative to the program's folder.
     extension = os.path.normpath(f"usr/bin/{extension_folder}/libvurn_bridge_extension.so")
-    files = {"usr/bin/vurn-desktop", "usr/bin/vurn-file-dialog", extension,
+    transfer = os.path.normpath(f"usr/bin/{transfer_module}")
+    files = {"usr/bin/vurn-desktop", "usr/bin/vurn-file-dialog", extension, transfer,
              f"usr/share/applications/{identifier}.desktop",
              f"usr/share/metainfo/{identifier}.metainfo.xml"}
     for icon in (ROOT / "icons").glob("*.png"):
@@ -73,7 +76,8 @@ def check_install_tree(build, identifier):
     stage = Path(tempfile.mkdtemp(prefix="vurn-install-"))
     run("cmake", "--install", build, "--prefix", "/usr", env={**os.environ, "DESTDIR": str(stage)})
     installed = {str(p.relative_to(stage)) for p in stage.rglob("*") if not p.is_dir()}
-    expected = expected_files(identifier, cache_value(build, "VURN_WEB_EXTENSION_FOLDER"))
+    expected = expected_files(identifier, cache_value(build, "VURN_WEB_EXTENSION_FOLDER"),
+                              cache_value(build, "VURN_TRANSFER_MODULE_FILE"))
     assert installed == expected, \
         f"cmake --install put {sorted(installed)}, expected {sorted(expected)}"
     entry_path = stage / f"usr/share/applications/{identifier}.desktop"
@@ -96,7 +100,8 @@ def check_package(deb, files):
     name, version, arch = deb.stem.split("_")
     assert fields == {"Package": name, "Version": version, "Architecture": arch}, fields
     depends = run("dpkg-deb", "-f", deb, "Depends")
-    for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libsodium23", "libcurl4"):
+    # libcurl4 and libzip4 are read off the transfer module.
+    for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libsodium23", "libcurl4", "libzip4"):
         assert library in depends, f"Depends lacks {library}: {depends}"
     print(f"package: {deb.name}: {fields}; Depends: {depends.strip()}")
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/gtk/file_dialog_messages.h"
+#include "support/program_folder.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -192,9 +193,7 @@ RunHandle start_file_dialog_process(const std::filesystem::path& helper) {
 }
 
 std::filesystem::path file_dialog_helper_beside_program() {
-  std::error_code ec;
-  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path() : program.parent_path()) / file_dialog_helper_name;
+  return program_folder() / file_dialog_helper_name;
 }
 
 void show_file_dialog_process(const std::filesystem::path& helper, const FileDialogRequest& request,

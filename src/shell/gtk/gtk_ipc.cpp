@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "shell/gtk/web_extension/message_names.h"
+#include "support/program_folder.h"
 
 namespace vurn::shell::gtk {
 namespace {
@@ -208,11 +209,7 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
 
 }  // namespace
 
-std::filesystem::path web_extension_folder() {
-  std::error_code ec;
-  auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path() : program.parent_path()) / extension_folder_name;
-}
+std::filesystem::path web_extension_folder() { return program_folder() / extension_folder_name; }
 
 void load_web_extension(WebKitWebContext* context) {
   auto folder = web_extension_folder().lexically_normal();

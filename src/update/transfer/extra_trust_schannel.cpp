@@ -1,4 +1,4 @@
-#include "update/extra_trust.h"
+#include "update/transfer/extra_trust.h"
 
 namespace vurn::update {
 

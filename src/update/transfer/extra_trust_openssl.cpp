@@ -1,4 +1,4 @@
-#include "update/extra_trust.h"
+#include "update/transfer/extra_trust.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
