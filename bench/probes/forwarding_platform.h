@@ -25,6 +25,7 @@ class ForwardingHost : public shell::Host {
   void on_close_requested(shell::Window& w) override { inner_.on_close_requested(w); }
   void on_window_destroyed(shell::Window& w) override { inner_.on_window_destroyed(w); }
   void on_document_started(shell::Window& w) override { inner_.on_document_started(w); }
+  void on_page_loaded(shell::Window& w) override { inner_.on_page_loaded(w); }
   void on_page_call(shell::Window* w, shell::PageCall call) override {
     inner_.on_page_call(w, std::move(call));
   }

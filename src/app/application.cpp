@@ -179,10 +179,22 @@ void Application::next_document(std::string_view label) {
     ++it->second;
 }
 
+void Application::when_page_loaded(std::string_view label, std::function<void()> callback) {
+  page_load_waiters_.emplace(std::string(label), std::move(callback));
+}
+
 void Application::on_document_started(shell::Window& window) {
   next_document(window.label());
   bridge_.page_gone(window.label());
   each_facility([&](bridge::Facility& f) { f.on_document_started(window); });
+}
+
+void Application::on_page_loaded(shell::Window& window) {
+  auto [first, last] = page_load_waiters_.equal_range(window.label());
+  std::vector<std::function<void()>> waiting;
+  for (auto it = first; it != last; ++it) waiting.push_back(std::move(it->second));
+  page_load_waiters_.erase(first, last);
+  for (auto& callback : waiting) callback();
 }
 
 void Application::on_page_call(shell::Window* window, shell::PageCall call) {

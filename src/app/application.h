@@ -67,6 +67,9 @@ class Application : public std::enable_shared_from_this<Application>,
 
   // Main thread.
   Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions& options);
+  // Main thread: CALLBACK runs once, when the window LABEL has next finished
+  // loading a page (or failed to); dropped uncalled if it never does.
+  void when_page_loaded(std::string_view label, std::function<void()> callback);
   std::vector<std::shared_ptr<shell::Window>> windows() const;
 
   // The user's configuration and local data directories for this program.
@@ -91,6 +94,7 @@ class Application : public std::enable_shared_from_this<Application>,
   void on_close_requested(shell::Window& window) override;
   void on_window_destroyed(shell::Window& window) override;
   void on_document_started(shell::Window& window) override;
+  void on_page_loaded(shell::Window& window) override;
   void on_page_call(shell::Window* window, shell::PageCall call) override;
   void next_document(std::string_view label);
 
@@ -113,6 +117,7 @@ class Application : public std::enable_shared_from_this<Application>,
   mutable std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<shell::Window>, std::less<>> windows_;
   std::map<std::string, std::uint64_t, std::less<>> documents_;
+  std::multimap<std::string, std::function<void()>, std::less<>> page_load_waiters_;
 
   std::atomic<bool> restart_requested_{false};
   std::once_flag pre_exit_once_;

@@ -3,6 +3,7 @@
 // every copy of the sender is gone without sending, the receiver gets none.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -40,6 +41,13 @@ class Channel {
   std::optional<T> wait() {
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return done_; });
+    return std::move(outcome_);
+  }
+
+  // As wait(), but none once LIMIT has passed.
+  std::optional<T> wait_for(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, limit, [this] { return done_; })) return std::nullopt;
     return std::move(outcome_);
   }
 
@@ -94,6 +102,10 @@ class OneShotReceiver {
 
   // Blocks the calling thread until a value arrives or the senders are gone.
   std::optional<T> wait() && { return channel_->wait(); }
+  // As wait(), giving up after LIMIT.
+  std::optional<T> wait_for(std::chrono::milliseconds limit) && {
+    return channel_->wait_for(limit);
+  }
 
   // Calls `callback` once with the outcome: at once if it is already there,
   // otherwise on the thread that sends it or drops the last sender.

@@ -38,6 +38,8 @@ class Host {
   virtual void on_window_destroyed(Window& window) = 0;
   // A new top-level document has started in the window's web view.
   virtual void on_document_started(Window& window) = 0;
+  // The window's top-level document has finished loading, or failed to.
+  virtual void on_page_loaded(Window& window) = 0;
   // `window` is null when the call comes from a web view the shell no longer knows.
   virtual void on_page_call(Window* window, PageCall call) = 0;
 };

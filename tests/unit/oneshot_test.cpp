@@ -32,6 +32,14 @@ TEST(OneShot, ClosesWhenEverySenderIsGoneUnsent) {
   EXPECT_EQ(std::move(receiver).wait(), std::nullopt);
 }
 
+TEST(OneShot, WaitForGivesUpAtItsLimitOrGetsTheValue) {
+  auto [idle, unanswered] = oneshot<int>();
+  EXPECT_EQ(std::move(unanswered).wait_for(std::chrono::milliseconds(20)), std::nullopt);
+  auto [sender, receiver] = oneshot<int>();
+  sender.send(7);
+  EXPECT_EQ(std::move(receiver).wait_for(std::chrono::milliseconds(0)), 7);
+}
+
 TEST(OneShot, CallbackRunsOnceWhetherSetBeforeOrAfter) {
   std::vector<std::optional<int>> seen;
   {

@@ -93,6 +93,7 @@ class RecordingHost final : public shell::Host {
   void on_close_requested(shell::Window&) override { events.push_back("close requested"); }
   void on_window_destroyed(shell::Window&) override { events.push_back("destroyed"); }
   void on_document_started(shell::Window&) override { events.push_back("document"); }
+  void on_page_loaded(shell::Window&) override { events.push_back("loaded"); }
   // Keeps the calls the core would read as calls; others it drops
   // unanswered.
   void on_page_call(shell::Window* window, shell::PageCall call) override {

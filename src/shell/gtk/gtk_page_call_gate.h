@@ -28,6 +28,7 @@ class PageCallGate final : public Host {
   void on_close_requested(Window& window) override { host_.on_close_requested(window); }
   void on_window_destroyed(Window& window) override { host_.on_window_destroyed(window); }
   void on_document_started(Window& window) override { host_.on_document_started(window); }
+  void on_page_loaded(Window& window) override { host_.on_page_loaded(window); }
   void on_page_call(Window* window, PageCall call) override {
     if (closed_ && closed_()) {
       if (call.reply) call.reply->drop();

@@ -314,6 +314,7 @@ void GtkShellWindow::on_load_changed(WebKitWebView* webview, WebKitLoadEvent eve
     self->last_redirect_.clear();
     self->refused_response_ = false;
   }
+  if (event == WEBKIT_LOAD_FINISHED) self->host_.on_page_loaded(*self);
   if (event != WEBKIT_LOAD_COMMITTED) return;
   self->host_.on_document_started(*self);
   // A top-level document that came without a request (about:srcdoc, which

@@ -55,6 +55,8 @@ class EngineEvents {
   virtual bool on_frame_navigation_starting(std::string_view url) = 0;
   // A new top-level document has started.
   virtual void on_document_started() = 0;
+  // The top-level document has finished loading, or failed to.
+  virtual void on_page_loaded() = 0;
   // True when the request is handled, so that the engine opens nothing.
   virtual bool on_new_window_requested(std::string_view url) = 0;
   virtual void on_web_message(WebMessage message) = 0;

@@ -169,6 +169,8 @@ void WebViewHost::on_document_started() {
   host_.on_document_started(window_);
 }
 
+void WebViewHost::on_page_loaded() { host_.on_page_loaded(window_); }
+
 bool WebViewHost::on_new_window_requested(std::string_view) {
   // Handled without a window: nothing opens, nothing is handed on.
   return true;

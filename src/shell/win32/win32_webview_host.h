@@ -50,6 +50,7 @@ class WebViewHost final : public WindowContent, public EngineEvents {
   bool on_navigation_starting(const TopLevelNavigation& navigation) override;
   bool on_frame_navigation_starting(std::string_view url) override;
   void on_document_started() override;
+  void on_page_loaded() override;
   bool on_new_window_requested(std::string_view url) override;
   void on_web_message(WebMessage message) override;
   bool on_server_certificate_error(std::string_view url, std::string_view pem) override;

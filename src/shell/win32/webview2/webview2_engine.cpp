@@ -239,6 +239,16 @@ class WebView2Engine final : public Engine {
     if (SUCCEEDED(webview->add_ContentLoading(loading.get(), &token)))
       keep(token, [webview](EventRegistrationToken t) { webview->remove_ContentLoading(t); });
 
+    auto completed = handler<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
+                             ICoreWebView2NavigationCompletedEventArgs*>(
+        IID_ICoreWebView2NavigationCompletedEventHandler,
+        [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+          if (events_) events_->on_page_loaded();
+          return S_OK;
+        });
+    if (SUCCEEDED(webview->add_NavigationCompleted(completed.get(), &token)))
+      keep(token, [webview](EventRegistrationToken t) { webview->remove_NavigationCompleted(t); });
+
     auto new_window = handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                               ICoreWebView2NewWindowRequestedEventArgs*>(
         IID_ICoreWebView2NewWindowRequestedEventHandler,
