@@ -283,6 +283,12 @@ class Bench:
                       med("peak_kib") / 1024, mib, "MiB", 1.5 if mib == 256 else None, digits=0)
             table.add(f"save {mib} MiB: longest main-loop stall, call to dialog",
                       med("stall_to_dialog_ms"), None, "ms", at_most=16 if mib == 256 else None)
+            # The engine's own stalls, measured the same way: while it hands
+            # the text over, and while its page only encodes it.
+            table.add(f"save {mib} MiB: (engine: longest stall, its own transfer)", None,
+                      statistics.median(f["transfer_stall_ms"] for f in engine), "ms")
+            table.add(f"save {mib} MiB: (engine: longest stall, the page encoding only)", None,
+                      statistics.median(f["encode_stall_ms"] for f in engine), "ms")
             # With the dialog shown over the window, typed into and closed:
             # the same for a save of any size.
             table.add(f"save {mib} MiB: longest main-loop stall, dialog included",

@@ -109,11 +109,12 @@ FLOOR_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</t
   const text = await (await fetch("/payload.b64")).text();
   const sink = window.webkit.messageHandlers.sink;
   const PART = 8 << 20;
-  await sink.postMessage("warm");
+  await sink.postMessage("mark");  // also warms the path
   const started = performance.now();
   let length = 0;
   for (let at = 0; at < text.length; at += PART) length += await sink.postMessage(text.slice(at, at + PART));
   const seconds = (performance.now() - started) / 1000;
+  const transfer_stall_ms = await sink.postMessage("mark") / 1000;
   // What any way out of the page costs at least: the engine's own encoder
   // turning the text into UTF-8 in parts, into one kept buffer (as the
   // bridge script does), and one copy of the text's size into memory never
@@ -125,11 +126,13 @@ FLOOR_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</t
   for (let from = 0; from < text.length; from += ENCODE_PART)
     encoder.encodeInto(text.slice(from, from + ENCODE_PART), encoded);
   const encode_seconds = (performance.now() - at) / 1000;
+  const encode_stall_ms = await sink.postMessage("mark") / 1000;
   at = performance.now();
   new Uint8Array(text.length).fill(1);
   const fresh_seconds = (performance.now() - at) / 1000;
   await fetch("/bench/result", {method: "POST",
-                                body: JSON.stringify({seconds, length, encode_seconds, fresh_seconds})});
+                                body: JSON.stringify({seconds, length, encode_seconds, fresh_seconds,
+                                                      transfer_stall_ms, encode_stall_ms})});
 })();
 </script></body></html>
 """
@@ -156,7 +159,9 @@ def engine_floor(mib, bench_build, display, service, work):
     """The bare engine's own costs for the page's MIB MiB as base64 text, in
     seconds: handing it to its UI process in script messages ("seconds"),
     encoding it as UTF-8 ("encode_seconds"), writing its size of fresh memory
-    once ("fresh_seconds")."""
+    once ("fresh_seconds"); and the longest main-loop interval of its UI
+    process, in ms, during the first two ("transfer_stall_ms",
+    "encode_stall_ms")."""
     serve_payload(mib, service)
     service.route("/dashboard", support.service_module.page(FLOOR_PAGE), host=support.HOST)
     service.route("/bench/result", support.service_module.no_content(), host=support.HOST,

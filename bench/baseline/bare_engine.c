@@ -19,6 +19,10 @@
  * request's body. For the large-argument floor the page posts a large text
  * to window.webkit.messageHandlers.sink, which resolves with its length in
  * bytes once the text is in this process as UTF-8, as a consumer must have it.
+ * The text "mark" sent there resolves instead with the longest interval, in
+ * microseconds, between the ticks of a 5 ms GLib timeout on the main loop
+ * since the previous mark: the save benchmark's probe measures the program's
+ * main-loop stalls the same way.
  */
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -69,12 +73,27 @@ static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
   return TRUE;
 }
 
+static gint64 last_tick, longest_interval;
+
+static gboolean tick(gpointer data) {
+  (void)data;
+  gint64 now = g_get_monotonic_time();
+  if (last_tick && now - last_tick > longest_interval) longest_interval = now - last_tick;
+  last_tick = now;
+  return G_SOURCE_CONTINUE;
+}
+
 static gboolean on_sink(WebKitUserContentManager* manager, JSCValue* message,
                         WebKitScriptMessageReply* reply, gpointer data) {
   (void)manager, (void)data;
   GBytes* bytes = jsc_value_to_string_as_bytes(message);
-  JSCValue* answer =
-      jsc_value_new_number(jsc_value_get_context(message), (double)g_bytes_get_size(bytes));
+  double value = (double)g_bytes_get_size(bytes);
+  if (g_bytes_get_size(bytes) == 4 && memcmp(g_bytes_get_data(bytes, NULL), "mark", 4) == 0) {
+    tick(NULL);  // the interval still open counts too
+    value = (double)longest_interval;
+    longest_interval = 0;
+  }
+  JSCValue* answer = jsc_value_new_number(jsc_value_get_context(message), value);
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
   g_bytes_unref(bytes);
@@ -152,6 +171,7 @@ int main(int argc, char** argv) {
   g_signal_connect(content, "script-message-with-reply-received::sink", G_CALLBACK(on_sink), NULL);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "sink", NULL);
 
+  g_timeout_add(5, tick, NULL);
   mark("create-window");
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare engine");
