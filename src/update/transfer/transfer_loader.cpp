@@ -1,3 +1,5 @@
+// Loads the transfer module (transfer_module.h) and checks that it is one of
+// this build.
 #include <dlfcn.h>
 
 #include <string>

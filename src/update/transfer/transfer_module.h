@@ -1,10 +1,10 @@
 // The transfer module: the updater's network and archive code (libcurl,
 // OpenSSL, libzip) in a library of its own, which the Linux program loads the
 // first time it needs one of them, on the worker that does. Linked into the
-// program, those libraries and the fifteen they pull in would be mapped and
-// relocated before `main` on every start, and every symbol the engine looks
-// up later (its GL drivers are loaded at run time) would be searched for in
-// them too.
+// program, those libraries and the ones they pull in (fifteen in all) would
+// be mapped and relocated before `main` on every start, and every symbol the
+// engine looks up later (its GL drivers are loaded at run time) would be
+// searched for in them too.
 //
 // Elsewhere (the tests, the Windows program) the same code is linked in, and
 // nothing here is used.
