@@ -25,6 +25,7 @@ Result<std::string> download_update(const UpdateRecord& record,
             if (callbacks.on_chunk) callbacks.on_chunk(chunk.size(), total);
             bytes.append(chunk);
           },
+      .max_size = std::nullopt,  // the package's own size, whatever it is
   };
   auto head =
       http_get(record.download_url, with_default_accept(record.headers, "application/octet-stream"),
