@@ -58,6 +58,7 @@ class Application : public std::enable_shared_from_this<Application>,
 
   // bridge::PageHost
   bool post(std::function<void()> task) override { return platform_->post(std::move(task)); }
+  bool on_main_thread() const override { return platform_->on_main_thread(); }
   std::shared_ptr<shell::Window> window(std::string_view label) const override;
   std::uint64_t document_generation(std::string_view label) const override;
   std::string channel_script(std::uint64_t channel, std::uint64_t index,

@@ -40,8 +40,15 @@ std::string Bridge::channel_script(std::uint64_t channel, std::uint64_t index,
 
 void Bridge::handle(const std::shared_ptr<PageHost>& host,
                     const std::shared_ptr<shell::Window>& window, shell::PageCall page_call) {
-  Responder responder([host](std::function<void()> task) { return host->post(std::move(task)); },
-                      page_call.reply);
+  // An answer given on the main thread goes out at once: queued, it would
+  // wait for every source the main loop finds ready before it.
+  Responder responder(
+      [host](std::function<void()> task) {
+        if (!host->on_main_thread()) return host->post(std::move(task));
+        task();
+        return true;
+      },
+      page_call.reply);
   auto message = read_page_message(std::move(page_call.message), std::move(page_call.body));
   if (!message) return responder.drop();
   if (!window) return responder.refuse("failed to acquire webview reference");

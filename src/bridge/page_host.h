@@ -23,6 +23,8 @@ class PageHost {
 
   // Queues work for the main thread; false once the loop is gone. Any thread.
   virtual bool post(std::function<void()> task) = 0;
+  // Whether the caller runs on the main thread. Any thread.
+  virtual bool on_main_thread() const = 0;
   // The open window with this label, or null. Any thread.
   virtual std::shared_ptr<shell::Window> window(std::string_view label) const = 0;
   // Counts the top-level documents a window has shown; a page's channels

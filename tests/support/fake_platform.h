@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/platform.h"
@@ -224,7 +225,7 @@ class FakePlatform : public shell::Platform {
     tasks.push_back(std::move(task));
     return true;
   }
-  bool on_main_thread() const override { return true; }
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread; }
   Result<std::shared_ptr<shell::Window>> create_window(
       const shell::WindowOptions& options) override {
     requested_windows.push_back(options);
@@ -244,6 +245,8 @@ class FakePlatform : public shell::Platform {
   }
 
   shell::Host* host = nullptr;
+  // The thread that made the platform plays the main loop.
+  const std::thread::id main_thread = std::this_thread::get_id();
   shell::EngineEnvironment environment;
   std::string init_error, window_error;
   std::vector<shell::WindowOptions> requested_windows;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "app/settings.h"
 #include "bridge/wrong_key_log.h"
@@ -184,6 +187,45 @@ TEST_F(BridgeIsolation, OddCommandNamesAreRefusedByThePolicy) {
     platform->drain();
     EXPECT_EQ(sink->text, c.answer);
   }
+}
+
+// Answers reach the transport on the main thread only, where its objects
+// live: one given there at once, before the call returns; one a command on a
+// worker gives, through the main loop.
+TEST_F(BridgeIsolation, AnswersReachTheTransportOnTheMainThread) {
+  struct ThreadSink : vurn::shell::ReplySink {
+    void answer(bool, std::string json) override { record(json); }
+    void refuse(std::string reason) override { record(reason); }
+    void drop() override { record("dropped"); }
+    void record(std::string what) {
+      std::lock_guard lock(mutex);
+      text = std::move(what);
+      on_main = std::this_thread::get_id() == main;
+    }
+    std::optional<std::string> answered() {
+      std::lock_guard lock(mutex);
+      return text;
+    }
+    const std::thread::id main = std::this_thread::get_id();
+    std::mutex mutex;
+    std::optional<std::string> text;
+    bool on_main = false;
+  };
+  auto version = std::make_shared<ThreadSink>();
+  auto message = call(dashboard, "plugin:app|version", key);
+  message.reply = version;
+  host().on_page_call(window.get(), std::move(message));
+  EXPECT_EQ(version->answered(), "\"0.2.6\"");  // no pass of the main loop needed
+  EXPECT_TRUE(version->on_main);
+
+  // save_file reads its arguments on a worker, and refuses these there.
+  auto save = std::make_shared<ThreadSink>();
+  message = call(dashboard, "save_file", key);
+  message.reply = save;
+  host().on_page_call(window.get(), std::move(message));
+  ASSERT_TRUE(run_until([&] { return save->answered().has_value(); }));
+  EXPECT_NE(save->answered()->find("defaultName"), std::string::npos) << *save->answered();
+  EXPECT_TRUE(save->on_main);
 }
 
 // The key first, then the call's own fields, then what it names; a message
