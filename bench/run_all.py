@@ -5,7 +5,9 @@
 
 NAME: startup, bridge, save, base64, minisign, policy. The program is held up
 against the bare engine (bench/baseline/bare_engine.c) on one display, run by
-run, alternately, and each figure is the median of RUNS runs.
+run, alternately, and each figure is the median of RUNS runs. The bridge's
+round trip is also held up against the engine's own script message on the
+program's page (bench/probes/round_trip_probe.cpp), call by call alternately.
 """
 import argparse
 import base64
@@ -26,8 +28,8 @@ import bench_support as support
 import save_file_stall
 
 PAGE_DIR = Path(__file__).resolve().parent / "page"
-TARGETS = ("vurn-desktop", "startup_probe", "bare_engine", "save_file_stall", "base64_bench",
-           "minisign_bench", "policy_bench")
+TARGETS = ("vurn-desktop", "startup_probe", "round_trip_probe", "bare_engine", "save_file_stall",
+           "base64_bench", "minisign_bench", "policy_bench")
 ALL = ("startup", "bridge", "save", "base64", "minisign", "policy")
 # The programs held side by side: the program, the bare engine, and the bare
 # engine set up with the program's engine settings (sandbox, own profile).
@@ -119,7 +121,7 @@ class Bench:
             return [self.build.program("bare_engine"),
                     *(["--as-program"] if who == "engine-as-program" else []),
                     self.build.dashboard_url, self.build.cert, support.HOST]
-        return [self.build.program("startup_probe" if probe else "vurn-desktop")]
+        return [self.build.program(probe or "vurn-desktop")]
 
     def launch(self, who, probe):
         user = self.users[who]
@@ -163,7 +165,7 @@ class Bench:
 
     def start_once(self, who):
         started = time.monotonic()
-        process = self.launch(who, probe=True)
+        process = self.launch(who, probe="startup_probe")
         pids = []
         try:
             marks = read_until_ready(process, 60)
@@ -209,7 +211,7 @@ class Bench:
 
     def round_trip_once(self, who):
         self.service.clear_requests()
-        process = self.launch(who, probe=False)
+        process = self.launch(who, probe="round_trip_probe")
         try:
             request = self.service.wait_for_request("/bench/result", method="POST",
                                                     timeout=600)
@@ -225,12 +227,22 @@ class Bench:
         def med(who, way, key):
             return statistics.median(run[way][key] for run in found[who])
 
+        def alternately(way, key):
+            return statistics.median(run["alternately"][way][key] for run in found["program"])
+
+        def log_runs(label, runs):
+            def each(key):
+                return ", ".join(f"{run[key] * 1000:.0f}" for run in runs)
+            log(f"round trip, {label}: medians {each('median_ms')} µs"
+                f" (in timer steps {each('median_step_ms')}); p99 {each('p99_ms')} µs"
+                f" (in timer steps {each('p99_step_ms')})")
+
         for who, way in (("program", "bridge"), ("baseline", "message"), ("baseline", "scheme"),
-                         ("baseline", "scheme_xhr")):
-            log(f"round trip, {way}: medians " +
-                ", ".join(f"{run[way]['median_ms'] * 1000:.0f}" for run in found[who]) +
-                " µs; p99 " + ", ".join(f"{run[way]['p99_ms'] * 1000:.0f}" for run in found[who])
-                + " µs")
+                         ("baseline", "scheme_xhr"), ("program", "message")):
+            log_runs(f"{way} ({who})", [run[way] for run in found[who]])
+        for way in ("bridge", "message"):
+            log_runs(f"{way} (program, alternately)",
+                     [run["alternately"][way] for run in found["program"]])
         us = lambda who, way, key: med(who, way, key) * 1000  # noqa: E731
         calls = self.args.calls
         table.add(f"bridge round trip median ({calls:,} calls) vs script message",
@@ -238,6 +250,12 @@ class Bench:
                   "µs", 1.10, digits=0)
         table.add("bridge round trip p99 vs script message", us("program", "bridge", "p99_ms"),
                   us("baseline", "message", "p99_ms"), "µs", 1.10, digits=0)
+        table.add("same page, alternately: bridge median vs script message",
+                  alternately("bridge", "median_ms") * 1000,
+                  alternately("message", "median_ms") * 1000, "µs", 1.10, digits=0)
+        table.add("same page, alternately: bridge p99 vs script message",
+                  alternately("bridge", "p99_ms") * 1000, alternately("message", "p99_ms") * 1000,
+                  "µs", 1.10, digits=0)
         table.add("bridge round trip mean vs script message", us("program", "bridge", "mean_ms"),
                   us("baseline", "message", "mean_ms"), "µs", digits=0)
         table.add("bridge round trip median vs bare URI-scheme POST",
