@@ -29,6 +29,8 @@
 #include <string.h>
 #include <webkit2/webkit2.h>
 
+#include "echo_message.h"
+
 static gboolean loaded, mapped;
 
 static void mark(const char* milestone) {
@@ -60,17 +62,6 @@ static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer data) {
     report_when_ready();
   }
   return FALSE;
-}
-
-static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
-                           WebKitScriptMessageReply* reply, gpointer data) {
-  (void)manager, (void)data;
-  char* text = jsc_value_to_string(message);
-  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), text);
-  webkit_script_message_reply_return_value(reply, answer);
-  g_object_unref(answer);
-  g_free(text);
-  return TRUE;
 }
 
 static gint64 last_tick, longest_interval;
@@ -165,9 +156,7 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "bench-ipc");
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(on_message),
-                   NULL);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", NULL);
+  add_echo_message(content, "bench");
   g_signal_connect(content, "script-message-with-reply-received::sink", G_CALLBACK(on_sink), NULL);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "sink", NULL);
 

@@ -5,23 +5,12 @@
 // it. The page then times both ways alternately, call by call, on the same
 // page, process and display: a busy moment of the machine falls on both
 // alike, which runs of two programs one after the other cannot promise.
-#include <webkit2/webkit2.h>
-
 #include "app/startup.h"
+#include "baseline/echo_message.h"
 #include "probes/forwarding_platform.h"
 #include "shell/gtk/gtk_window.h"
 
 namespace {
-
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer) {
-  char* text = jsc_value_to_string(message);
-  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), text);
-  webkit_script_message_reply_return_value(reply, answer);
-  g_object_unref(answer);
-  g_free(text);
-  return TRUE;
-}
 
 class ProbePlatform final : public vurn::bench::ForwardingPlatform {
  public:
@@ -34,12 +23,7 @@ class ProbePlatform final : public vurn::bench::ForwardingPlatform {
     if (window && !registered_) {
       if (auto gtk = std::dynamic_pointer_cast<vurn::shell::gtk::GtkShellWindow>(*window)) {
         registered_ = true;
-        WebKitUserContentManager* content =
-            webkit_web_view_get_user_content_manager(gtk->webview());
-        g_signal_connect(content, "script-message-with-reply-received::bench",
-                         G_CALLBACK(on_message), nullptr);
-        webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench",
-                                                                               nullptr);
+        add_echo_message(webkit_web_view_get_user_content_manager(gtk->webview()), "bench");
       }
     }
     return window;
